@@ -1,0 +1,167 @@
+#include "dataset.h"
+
+#include "catalogueconnection.h"
+#include "numbertext.h"
+#include "platformerror.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+Dataset::Dataset(QString objectName, const CatalogueConnection &connection)
+    : m_name(std::move(objectName)), m_connection(connection)
+{
+}
+
+void Dataset::close()
+{
+    m_open = false;
+    m_columns.clear();
+    m_rows.clear();
+    m_row = 0;
+    m_eof = true;
+}
+
+void Dataset::setSql(const QString &text)
+{
+    close();
+    m_sql = text;
+}
+
+void Dataset::open(const QVariantList &parameters)
+{
+    close();
+    QSqlQuery query(m_connection.database());
+    query.setForwardOnly(true);
+    if (!query.prepare(m_sql)) {
+        const QSqlError e = query.lastError();
+        throw PlatformError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
+    }
+    for (const QVariant &p : parameters)
+        query.addBindValue(p);
+    if (!query.exec()) {
+        const QSqlError e = query.lastError();
+        throw PlatformError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
+    }
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i)
+        m_columns.append(record.fieldName(i));
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(m_columns.size());
+        for (int i = 0; i < m_columns.size(); ++i)
+            row.append(query.value(i));
+        m_rows.push_back(std::move(row));
+    }
+    m_open = true;
+    m_row = 0;
+    m_eof = m_rows.empty();
+}
+
+void Dataset::first()
+{
+    m_row = 0;
+    m_eof = m_rows.empty();
+}
+
+void Dataset::next()
+{
+    if (m_row + 1 < int(m_rows.size())) {
+        ++m_row;
+        m_eof = false;
+    } else {
+        m_eof = true;
+    }
+}
+
+int Dataset::columnIndex(const QString &name) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool Dataset::hasField(const QString &name) const
+{
+    return columnIndex(name) >= 0;
+}
+
+void Dataset::requireRow() const
+{
+    if (!m_open)
+        throw PlatformError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(m_name));
+    if (m_rows.empty())
+        throw PlatformError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(m_name));
+}
+
+QVariant Dataset::field(const QString &name) const
+{
+    const int i = columnIndex(name);
+    if (i < 0)
+        throw PlatformError(QStringLiteral("%1: Field '%2' not found").arg(m_name, name));
+    requireRow();
+    return m_rows[size_t(m_row)].at(i);
+}
+
+double Dataset::fieldAsFloat(const QString &name) const
+{
+    const QVariant v = field(name);
+    bool ok = false;
+    const double d = v.isNull() ? 0 : v.toDouble(&ok);
+    if (!ok)
+        throw PlatformError(QStringLiteral("%1: Field '%2' holds no number").arg(m_name, name));
+    return d;
+}
+
+qint32 Dataset::fieldAsInteger(const QString &name) const
+{
+    const QVariant v = field(name);
+    bool ok = false;
+    const qlonglong n = v.isNull() ? 0 : v.toLongLong(&ok);
+    if (!ok || n < INT32_MIN || n > INT32_MAX)
+        throw PlatformError(QStringLiteral("%1: Field '%2' holds no whole number").arg(m_name, name));
+    return qint32(n);
+}
+
+QString Dataset::fieldAsText(const QString &name) const
+{
+    const QVariant v = field(name);
+    if (v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return NumberText::formatGeneral(v.toDouble());
+    default:
+        return v.toString();
+    }
+}
+
+bool Dataset::locate(const QString &column, const QVariant &value)
+{
+    const int i = columnIndex(column);
+    if (i < 0)
+        throw PlatformError(QStringLiteral("%1: Field '%2' not found").arg(m_name, column));
+    const bool numeric = value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int
+                         || value.typeId() == QMetaType::LongLong;
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+        const QVariant &cell = m_rows[r].at(i);
+        if (cell.isNull())
+            continue;
+        bool match = false;
+        if (numeric) {
+            bool ok = false;
+            const double d = cell.toDouble(&ok);
+            match = ok && d == value.toDouble();
+        } else {
+            match = cell.toString() == value.toString();
+        }
+        if (match) {
+            m_row = int(r);
+            m_eof = false;
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,31 @@
+#include "tdatamodule1.h"
+
+TDataModule1::TDataModule1()
+    : Q_MaxMin(QStringLiteral("Q_MaxMin"), ADOConnection1),
+      ADOQuery1(QStringLiteral("ADOQuery1"), ADOConnection1),
+      ADOQuery2(QStringLiteral("ADOQuery2"), ADOConnection1),
+      Q_CateCheck(QStringLiteral("Q_CateCheck"), ADOConnection1),
+      Q_Tree(QStringLiteral("Q_Tree"), ADOConnection1)
+{
+    // Until their first use the query objects carry a text that is never run.
+    for (Dataset *q : {&Q_MaxMin, &ADOQuery1, &ADOQuery2, &Q_CateCheck, &Q_Tree})
+        q->setSql(QStringLiteral("Select *\nFrom PumpName"));
+}
+
+void TDataModule1::openCatalogue(const QString &dataBasePath, const QString &dataBaseName)
+{
+    ADOConnection1.close();
+    ADOConnection1.open(dataBasePath + dataBaseName);
+    if (processMessages)
+        processMessages();
+}
+
+void TDataModule1::run(Dataset &query, const QString &sql, const QVariantList &values,
+                       bool pumpMessages)
+{
+    query.close();
+    query.setSql(sql);
+    query.open(values);
+    if (pumpMessages && processMessages)
+        processMessages();
+}

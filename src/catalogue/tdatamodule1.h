@@ -1,0 +1,34 @@
+#pragma once
+
+#include "catalogueconnection.h"
+#include "dataset.h"
+
+#include <functional>
+
+// The catalogue connection and the query objects that the selection shares.
+// Each query stays open after use: its current row is what the next reader
+// sees (ADOQuery2 carries the chosen pump to the result sheet).
+class TDataModule1
+{
+public:
+    TDataModule1();
+
+    // Opens the catalogue at DataBasePath + DataBaseName, joined as they
+    // stand. Throws PlatformError with the engine's message.
+    void openCatalogue(const QString &dataBasePath, const QString &dataBaseName);
+
+    // Close, set the text, open with the values bound, and let pending window
+    // messages through once (unless told not to).
+    void run(Dataset &query, const QString &sql, const QVariantList &values = {},
+             bool pumpMessages = true);
+
+    CatalogueConnection ADOConnection1;
+    Dataset Q_MaxMin;
+    Dataset ADOQuery1;
+    Dataset ADOQuery2;
+    Dataset Q_CateCheck;
+    Dataset Q_Tree;
+
+    // Set by a program with windows, so that they stay painted during queries.
+    std::function<void()> processMessages;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+// Every message box and error box of the programs goes through here, so the
+// caption, icon and buttons are decided in one place. Tests answer the boxes
+// by finding the active QMessageBox (objectName "messageBox").
+namespace MessageBox {
+
+// Shows a modal box; returns the button pressed. An empty caption takes the
+// application's title.
+QMessageBox::StandardButton show(const QString &text, const QString &caption = {},
+                                 QMessageBox::Icon icon = QMessageBox::NoIcon,
+                                 QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                 QWidget *parent = nullptr);
+
+// The application's error box: critical icon, the application's title, OK.
+void showError(const QString &message, QWidget *parent = nullptr);
+
+} // namespace MessageBox
