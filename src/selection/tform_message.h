@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+
+// The small modal box in which a rejected duty point is reported.
+class TForm_Message : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TForm_Message(QWidget *parent = nullptr);
+
+    // Sets the text of lbl1 and shows the box modally.
+    void showMessage(const QString &text);
+
+    QLabel *lbl1 = nullptr;
+};

@@ -1,0 +1,17 @@
+#include "fonts.h"
+
+#include <QApplication>
+#include <QFont>
+
+namespace Fonts {
+
+void setupPersian()
+{
+    const QString persian = QStringLiteral("Noto Sans Arabic");
+    QFont::insertSubstitution(QStringLiteral("Tahoma"), persian);
+    QFont font(persian);
+    font.setPixelSize(13);
+    QApplication::setFont(font);
+}
+
+} // namespace Fonts
