@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+// Checks a catalogue file against what the selection relies on.
+struct CatalogueFinding
+{
+    QString table;
+    QVariant idPump;   // null when the finding is not about one pump
+    QVariant flow;     // null when the finding is not about one flow
+    QString problem;
+
+    // One line: table, id, flow and the problem.
+    QString toString() const;
+};
+
+namespace CatalogueChecker {
+// Throws PlatformError when the file cannot be opened as a catalogue.
+QList<CatalogueFinding> check(const QString &file);
+}

@@ -1,0 +1,1 @@
+# tests of the duty-point logic, the dialog and norvela-select

@@ -1,0 +1,1 @@
+# tests of the result sheet, the message dialog and printing
