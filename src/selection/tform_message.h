@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QLabel;
+class QPushButton;
 
 // The small modal box in which a rejected duty point is reported.
 class TForm_Message : public QDialog
@@ -11,8 +12,16 @@ class TForm_Message : public QDialog
 public:
     explicit TForm_Message(QWidget *parent = nullptr);
 
-    // Sets the text of lbl1 and shows the box modally.
+    // Sets the text of lbl1 and shows the box modally. The text stays on one
+    // line: a longer one is cut at the label's edge (its end, for Persian).
     void showMessage(const QString &text);
 
     QLabel *lbl1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QPushButton *m_confirm = nullptr;
+    bool m_placed = false;
 };

@@ -2,16 +2,183 @@
 
 #include "dataset.h"
 #include "selectioncontext.h"
+#include "sheetprint.h"
+
+#include <QGuiApplication>
+#include <QHideEvent>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+constexpr int clientWidth = 912;
+constexpr int clientHeight = 499;
+constexpr int margin = 5;
+const QColor blue(0x00, 0x00, 0xff);
+const QColor purple(0x80, 0x00, 0x80);
+
+// The sheet's frame: a white rectangle with a 4-pixel black border drawn
+// wholly inside the widget, so the printed image shows all of it.
+class SheetFrame : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        constexpr int pen = 4;
+        QPainter painter(this);
+        painter.setPen(QPen(Qt::black, pen, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(rect()).adjusted(pen / 2.0, pen / 2.0, -pen / 2.0, -pen / 2.0));
+    }
+};
+
+QFont pixelFont(int pixels)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(pixels);
+    return font;
+}
+
+void setTextColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int pixels)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(pixelFont(pixels));
+    return label;
+}
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, const QString &icon,
+                        const QRect &place)
+{
+    auto *button = new QPushButton(QIcon(icon), text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(place);
+    button->setIconSize(QSize(24, 24));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAutoDefault(false);
+    return button;
+}
+
+// Hides the sheet's buttons while its image is taken and printed, and shows
+// them again on every way out, also when printing throws.
+class ButtonsHidden
+{
+public:
+    ButtonsHidden(QWidget *first, QWidget *second) : m_first(first), m_second(second)
+    {
+        m_first->hide();
+        m_second->hide();
+    }
+    ~ButtonsHidden()
+    {
+        m_first->show();
+        m_second->show();
+    }
+    ButtonsHidden(const ButtonsHidden &) = delete;
+    ButtonsHidden &operator=(const ButtonsHidden &) = delete;
+
+private:
+    QWidget *m_first;
+    QWidget *m_second;
+};
+
+} // namespace
 
 TForm_ResultPump::TForm_ResultPump(const SelectionContext &context, QWidget *parent)
     : QDialog(parent), m_context(context)
 {
     setObjectName(QStringLiteral("TForm_ResultPump"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setLayoutDirection(Qt::RightToLeft);
+    setFont(pixelFont(16));
+    setFixedSize(clientWidth + 2 * margin, clientHeight + 2 * margin);
+    setAutoFillBackground(true);
+    setTextColour(this, QPalette::Window, Qt::white);
+
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("clientArea"));
+    m_client->setGeometry(margin, margin, clientWidth, clientHeight);
+    m_client->setAutoFillBackground(true);
+
+    auto *shp1 = new SheetFrame(m_client);
+    shp1->setObjectName(QStringLiteral("shp1"));
+    shp1->setGeometry(0, 0, clientWidth, clientHeight);
+
+    QLabel *title = makeLabel(m_client, "Label1", QStringLiteral("مشخصات فني پمپ مورد نظر شما بر اساس شاخص هاي انتخابي"), 20);
+    title->setGeometry(356, 12, 546, 24);
+
+    const char *const headingNames[6] = {"Label__1", "Label__2", "Label__3", "Label__4", "Label__5", "Label__6"};
+    const QString headings[6] = {QStringLiteral("مدل پمپ"), QStringLiteral("مكش"), QStringLiteral("رانش"),
+                                 QStringLiteral("پروانه"), QStringLiteral("قدرت"), QStringLiteral("جريان")};
+    const int headingLefts[6] = {142, 410, 511, 610, 714, 813};
+    for (int i = 0; i < 6; ++i) {
+        QLabel *heading = makeLabel(m_client, headingNames[i], headings[i], 31);
+        setTextColour(heading, QPalette::WindowText, blue);
+        heading->adjustSize();
+        heading->move(headingLefts[i], 49);
+    }
+
+    const char *const valueNames[6] = {"edt1", "edt2", "edt3", "edt4", "edt5", "edt6"};
+    const QRect valuePlaces[6] = {{10, 88, 383, 41}, {396, 88, 99, 41}, {497, 88, 99, 41},
+                                  {598, 88, 99, 41}, {699, 88, 99, 41}, {800, 88, 99, 41}};
+    for (int i = 0; i < 6; ++i) {
+        auto *edit = new QLineEdit(m_client);
+        edit->setObjectName(QLatin1String(valueNames[i]));
+        edit->setGeometry(valuePlaces[i]);
+        edit->setReadOnly(true);
+        // Model names and numbers are Latin: they read left to right.
+        edit->setLayoutDirection(Qt::LeftToRight);
+        edit->setFont(pixelFont(27));
+        setTextColour(edit, QPalette::Text, purple);
+        m_values[size_t(i)] = edit;
+    }
+
+    m_img1 = new QLabel(m_client);
+    m_img1->setObjectName(QStringLiteral("img1"));
+    m_img1->setGeometry(12, 136, 420, 297);
+    m_img1->setScaledContents(true);
+
+    const char *const trailNames[6] = {"Label_1", "Label_2", "Label_3", "Label_4", "Label_5", "Label_6"};
+    const int trailTops[6] = {153, 199, 246, 292, 339, 386};
+    for (int i = 0; i < 6; ++i) {
+        QLabel *line = makeLabel(m_client, trailNames[i], {}, 31);
+        line->setGeometry(436, trailTops[i], 464, 37);
+        setTextColour(line, QPalette::WindowText, purple);
+        m_trail[size_t(i)] = line;
+    }
+
+    m_hint = makeLabel(m_client, "Label_Hint", {}, 31);
+    m_hint->setGeometry(423, 441, 475, 37);
+
+    m_exit = makeButton(m_client, "BitBtn1", QStringLiteral("خروج"), QStringLiteral(":/icons/door.svg"),
+                        {16, 444, 99, 41});
+    m_print = makeButton(m_client, "BitBtn2", QStringLiteral("چاپ"), QStringLiteral(":/icons/printer.svg"),
+                         {126, 444, 99, 41});
+    connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_print, &QPushButton::clicked, this, qOverload<>(&TForm_ResultPump::printSheet));
 }
 
 void TForm_ResultPump::setPicture(const QImage &picture)
 {
     m_picture = picture;
+    if (picture.isNull())
+        m_img1->clear();
+    else
+        m_img1->setPixmap(QPixmap::fromImage(picture));
 }
 
 QImage TForm_ResultPump::picture() const
@@ -19,11 +186,72 @@ QImage TForm_ResultPump::picture() const
     return m_picture;
 }
 
-void TForm_ResultPump::setHint(const QString &, const QColor &)
+void TForm_ResultPump::setHint(const QString &text, const QColor &colour)
 {
+    m_hint->setText(text);
+    setTextColour(m_hint, QPalette::WindowText, colour);
 }
 
-void TForm_ResultPump::FillResultSheet(const Dataset &)
+void TForm_ResultPump::FillResultSheet(const Dataset &ADOQuery2)
 {
+    static const char *const columns[6] = {"PumpModel", "M_In", "R_In", "Parvaneh", "HP", "A"};
+    // Read every column before writing any, so a missing one leaves no
+    // half-filled sheet behind.
+    std::array<QString, 6> values;
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = ADOQuery2.fieldAsText(QLatin1String(columns[i]));
+    for (size_t i = 0; i < values.size(); ++i)
+        m_values[i]->setText(values[i]);
+    for (size_t i = 0; i < m_trail.size(); ++i)
+        m_trail[i]->setText(m_context.TrailCaption[i]);
     exec();
+}
+
+QImage TForm_ResultPump::clientImage() const
+{
+    // Drawn at twice the screen's density, so the printed text stays sharp;
+    // the scaling onto the page works on the image's size in screen pixels.
+    constexpr qreal density = 2;
+    QImage image(m_client->size() * density, QImage::Format_RGB32);
+    image.setDevicePixelRatio(density);
+    image.fill(Qt::white);
+    m_client->render(&image);
+    return image;
+}
+
+void TForm_ResultPump::printSheet()
+{
+    ButtonsHidden hidden(m_exit, m_print);
+    SheetPrint::printImageOnDefaultPrinter(clientImage(), QStringLiteral("Norvela result sheet"));
+}
+
+void TForm_ResultPump::printSheet(QPrinter &printer)
+{
+    ButtonsHidden hidden(m_exit, m_print);
+    SheetPrint::printImage(clientImage(), printer);
+}
+
+void TForm_ResultPump::showEvent(QShowEvent *event)
+{
+    if (const QScreen *desktop = QGuiApplication::primaryScreen())
+        move(desktop->availableGeometry().center() - rect().center());
+    QDialog::showEvent(event);
+}
+
+void TForm_ResultPump::hideEvent(QHideEvent *event)
+{
+    // Any close (exit button, Escape, the window manager) empties the values
+    // and the trail, so the next pump never shows a value of this one. The
+    // hint line and the picture stay until their owners set them again.
+    if (!event->spontaneous())
+        clearValues();
+    QDialog::hideEvent(event);
+}
+
+void TForm_ResultPump::clearValues()
+{
+    for (QLineEdit *edit : m_values)
+        edit->clear();
+    for (QLabel *line : m_trail)
+        line->clear();
 }
