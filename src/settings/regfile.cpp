@@ -18,7 +18,7 @@ QString decode(const QByteArray &bytes)
         return decoder.decode(bytes.mid(2));
     }
     QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
-    return QString::fromUtf8(body);
+    return QString::fromUtf8(body.constData(), body.size());
 }
 
 [[noreturn]] void fail(const QString &fileName, int line, const QString &what)
@@ -183,6 +183,7 @@ RegFile RegFile::parse(const QByteArray &bytes, const QString &fileName)
             if (!ok || digits.size() != 8)
                 fail(fileName, lineNo, QStringLiteral("a dword value needs eight hexadecimal digits"));
             value.type = Type::Dword;
+            value.hexType = 4;
             for (int b = 0; b < 4; ++b)
                 value.data.append(char((v >> (8 * b)) & 0xFF));
         } else if (data.startsWith(QStringLiteral("hex"), Qt::CaseInsensitive)) {

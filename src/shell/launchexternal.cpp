@@ -1,0 +1,30 @@
+#include "launchexternal.h"
+
+#include <QProcess>
+
+LaunchRequest launchRequestFor(const QString &program, const QString &parameters,
+                               const QString &directory)
+{
+    LaunchRequest request;
+    request.workingDirectory = directory;
+    if (program.compare(QStringLiteral("Explorer.exe"), Qt::CaseInsensitive) == 0) {
+        request.program = QStringLiteral("xdg-open");
+        if (!parameters.isEmpty())
+            request.arguments.append(parameters);
+    } else {
+        request.program = program;
+        // The parameters are one text; it goes over as one argument, so
+        // nothing in it is ever read as a command.
+        if (!parameters.isEmpty())
+            request.arguments.append(parameters);
+    }
+    return request;
+}
+
+void LaunchExternal(const QString &program, const QString &parameters, const QString &directory,
+                    int showMode)
+{
+    Q_UNUSED(showMode);
+    const LaunchRequest request = launchRequestFor(program, parameters, directory);
+    QProcess::startDetached(request.program, request.arguments, request.workingDirectory);
+}

@@ -1,0 +1,184 @@
+#include "tformmain.h"
+
+#include "installsettings.h"
+#include "launchexternal.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QMenu>
+#include <QPainter>
+#include <QScreen>
+#include <QSvgRenderer>
+#include <QToolButton>
+
+namespace {
+
+constexpr int designWidth = 912;
+constexpr int designHeight = 525;
+constexpr int buttonWidth = 221;
+constexpr int rightInset = 17;     // right edge of the buttons, in from the window's
+constexpr int exitBottomInset = 23;
+
+// The popup menu's flat office look: the button-face colour for the
+// background and the icon column (24 px), the highlight colour for the
+// selection fill and border, Segoe UI at 12 px in the menu-text colour,
+// separators in the button-face colour, disabled text in the inactive-caption
+// colour, no gradient.
+const char *const menuStyle = R"(
+QMenu {
+    background: palette(button);
+    color: palette(window-text);
+    font-family: "Segoe UI";
+    font-size: 12px;
+    border: 1px solid palette(mid);
+}
+QMenu::item { padding: 4px 16px 4px 28px; background: transparent; }
+QMenu::icon { width: 24px; }
+QMenu::item:selected {
+    background: palette(highlight);
+    border: 1px solid palette(highlight);
+    color: palette(window-text);
+}
+QMenu::item:disabled { color: palette(mid); }
+QMenu::separator { height: 1px; background: palette(button); }
+)";
+
+} // namespace
+
+TFormMain::TFormMain(const RegRec &installSettings, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_settings(installSettings)
+{
+    setObjectName(QStringLiteral("TFormMain"));
+    setLayoutDirection(Qt::RightToLeft);
+    resize(designWidth, designHeight);
+    m_background = new QSvgRenderer(QStringLiteral(":/shell/background.svg"), this);
+    m_background->setObjectName(QStringLiteral("Image1"));
+
+    m_btn[5] = makeButton(QStringLiteral("btn5"), QStringLiteral(":/shell/btn5.svg"), 57);
+    m_btn[4] = makeButton(QStringLiteral("btn4"), QStringLiteral(":/shell/btn4.svg"), 57);
+    m_btn[3] = makeButton(QStringLiteral("btn3"), QStringLiteral(":/shell/btn3.svg"), 57);
+    m_btn[2] = makeButton(QStringLiteral("btn2"), QStringLiteral(":/shell/btn2.svg"), 57);
+    m_btn[1] = makeButton(QStringLiteral("btn1"), QStringLiteral(":/shell/btn1.svg"), 55);
+    placeButtons();
+
+    connect(m_btn[1], &QToolButton::clicked, this, &TFormMain::exitProgram);
+    connect(m_btn[2], &QToolButton::clicked, this, [this] {
+        if (m_call)
+            m_call->exec();
+    });
+    connect(m_btn[3], &QToolButton::clicked, this,
+            [this] { LaunchExternal(QStringLiteral("Explorer.exe"), webPage(), webFolder(), 1); });
+    connect(m_btn[4], &QToolButton::clicked, this, &TFormMain::showTree);
+    connect(m_btn[5], &QToolButton::clicked, this, [this] {
+        if (m_selCalc)
+            m_selCalc->exec();
+    });
+
+    m_popup = new QMenu(this);
+    m_popup->setObjectName(QStringLiteral("PopupMenu1"));
+    m_popup->setStyleSheet(QString::fromLatin1(menuStyle));
+    m_exit = new QAction(QStringLiteral("Exit"), this);
+    m_exit->setObjectName(QStringLiteral("N1"));
+    m_exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    m_exit->setShortcutContext(Qt::WindowShortcut);
+    connect(m_exit, &QAction::triggered, this, &TFormMain::exitProgram);
+    m_popup->addAction(m_exit);
+    addAction(m_exit);   // Alt+F4 works without opening the menu
+}
+
+QToolButton *TFormMain::makeButton(const QString &name, const QString &picture, int height)
+{
+    auto *button = new QToolButton(this);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFixedSize(buttonWidth, height);
+    button->setIcon(QIcon(picture));
+    button->setIconSize(QSize(buttonWidth, height));
+    button->setAutoFillBackground(true);
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
+    return button;
+}
+
+void TFormMain::setScreens(QDialog *selCalc, QDialog *tree, QDialog *call)
+{
+    m_selCalc = selCalc;
+    m_tree = tree;
+    m_call = call;
+}
+
+QString TFormMain::webPage() const
+{
+    return m_settings.InstallPath + QStringLiteral("mysite/default.html");
+}
+
+QString TFormMain::webFolder() const
+{
+    return m_settings.InstallPath + QStringLiteral("mysite/");
+}
+
+void TFormMain::placeButtons()
+{
+    // The four upper buttons hang from the top right, the exit button from
+    // the bottom right; all keep their right edge 17 px in.
+    const int left = width() - rightInset - buttonWidth;
+    m_btn[5]->move(left, 48);
+    m_btn[4]->move(left, 129);
+    m_btn[3]->move(left, 209);
+    m_btn[2]->move(left, 289);
+    m_btn[1]->move(left, height() - exitBottomInset - m_btn[1]->height());
+}
+
+void TFormMain::showEvent(QShowEvent *event)
+{
+    // Full screen less 40 px at the bottom, room for the task bar.
+    if (const QScreen *s = screen()) {
+        const QRect r = s->geometry();
+        setGeometry(r.x(), r.y(), r.width(), r.height() - 40);
+    }
+    QWidget::showEvent(event);
+}
+
+void TFormMain::resizeEvent(QResizeEvent *event)
+{
+    placeButtons();
+    QWidget::resizeEvent(event);
+}
+
+void TFormMain::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    m_background->render(&painter, QRectF(rect()));
+}
+
+void TFormMain::contextMenuEvent(QContextMenuEvent *event)
+{
+    m_popup->exec(event->globalPos());
+}
+
+void TFormMain::closeEvent(QCloseEvent *event)
+{
+    // The window manager's close (its own Alt+F4) ends the program as N1 does.
+    event->accept();
+    exitProgram();
+}
+
+void TFormMain::exitProgram()
+{
+    QApplication::quit();
+}
+
+void TFormMain::showTree()
+{
+    if (!m_tree)
+        return;
+    // The chart takes the screen less 30 px, 10 px taller than this window.
+    if (const QScreen *s = screen()) {
+        const QRect r = s->geometry();
+        m_tree->setGeometry(r.x(), r.y(), r.width(), r.height() - 30);
+    }
+    m_tree->exec();
+}

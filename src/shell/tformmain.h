@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QWidget>
+
+class QDialog;
+class QMenu;
+class QAction;
+class QToolButton;
+class QSvgRenderer;
+struct RegRec;
+
+// The full-screen picture menu from which every other screen is reached.
+class TFormMain : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TFormMain(const RegRec &installSettings, QWidget *parent = nullptr);
+
+    // The screens its buttons open; they are created after the main window.
+    void setScreens(QDialog *selCalc, QDialog *tree, QDialog *call);
+
+    void setHelpFile(const QString &helpFile) { m_helpFile = helpFile; }
+    QString helpFile() const { return m_helpFile; }
+
+    // The page and folder the catalogue button opens.
+    QString webPage() const;
+    QString webFolder() const;
+
+    QMenu *popupMenu() const { return m_popup; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QToolButton *makeButton(const QString &name, const QString &picture, int height);
+    void placeButtons();
+    void exitProgram();
+    void showTree();
+
+    const RegRec &m_settings;
+    QString m_helpFile;
+    QSvgRenderer *m_background = nullptr;
+    QToolButton *m_btn[6] = {};
+    QMenu *m_popup = nullptr;
+    QAction *m_exit = nullptr;
+    QDialog *m_selCalc = nullptr;
+    QDialog *m_tree = nullptr;
+    QDialog *m_call = nullptr;
+};
