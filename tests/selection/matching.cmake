@@ -1,1 +1,2 @@
-# tests of the duty-point logic, the dialog and norvela-select
+# Tests of the duty-point logic, the dialog and norvela-select.
+norvela_add_test(tst_pumpmatcher SOURCES tst_pumpmatcher.cpp LIBS selection_core)
