@@ -227,6 +227,16 @@ QString RegistryAccessor::readString(const QString &name)
     return zero < 0 ? text : text.left(zero);
 }
 
+bool RegistryAccessor::valueExists(const QString &name)
+{
+    if (m_currentKey.isEmpty())
+        return false;
+    if (m_root == Root::LocalMachine || isLogonKey(m_currentKey))
+        return !readString(name).isEmpty();
+    const RegFile::Key *key = snapshot().findKey(fullPath(m_currentKey));
+    return key && RegFile::findValue(*key, name);
+}
+
 void RegistryAccessor::writeString(const QString &name, const QString &text)
 {
     const QString failed = QStringLiteral("Failed to set data for '%1'").arg(name);

@@ -32,6 +32,8 @@ public:
     // Throws PlatformError "Invalid data type for '<name>'" for a value that is
     // not text.
     QString readString(const QString &name);
+    // Whether the open key holds a value of that name, of any type.
+    bool valueExists(const QString &name);
     // Throws PlatformError "Failed to set data for '<name>'".
     void writeString(const QString &name, const QString &text);
     void closeKey();

@@ -1,0 +1,82 @@
+#!/bin/bash
+# Installs a built tree: BUILD-FOLDER DRIVE/ (DRIVE ends in '/').
+# Creates DRIVE/Pump/ with Bin/ (the programs), Database/ (the catalogue),
+# Help/ (the help file) and mysite/ (the local web page), menu entries for the
+# desktop, and the settings store's initial values where they are missing.
+# Running it twice changes nothing the second time.
+set -euo pipefail
+
+build=${1:?usage: install.sh BUILD-FOLDER DRIVE/}
+drive=${2:?usage: install.sh BUILD-FOLDER DRIVE/}
+root=$(cd "$(dirname "$0")/.." && pwd)
+pump="${drive}Pump"
+
+mkdir -p "$pump/Bin" "$pump/Database" "$pump/Help" "$pump/mysite"
+
+# Copies only when the content differs, so a second run changes nothing.
+put() {
+    if ! cmp -s "$1" "$2"; then
+        install -m "$3" "$1" "$2"
+        echo "installed $2"
+    fi
+}
+
+for program in Norvela Varnetta norvela-select; do
+    put "$(find "$build/src" -type f -name "$program" -perm -u+x | head -n 1)" "$pump/Bin/$program" 755
+done
+put "$root/assets/icons/app.svg" "$pump/Bin/norvela.svg" 644
+
+# The catalogue: the sample replaces an earlier sample, never a catalogue a
+# supplier has put in its place.
+catalogue="$pump/Database/db_Norvela.sqlite"
+stamp="$pump/Database/.db_Norvela.sample.sha256"
+new_sum=$(sha256sum "$build/db_Norvela.sqlite" | cut -d' ' -f1)
+if [ ! -e "$catalogue" ]; then
+    put "$build/db_Norvela.sqlite" "$catalogue" 644
+    echo "$new_sum" >"$stamp"
+else
+    old_sum=$(sha256sum "$catalogue" | cut -d' ' -f1)
+    if [ -f "$stamp" ] && [ "$old_sum" = "$(cat "$stamp")" ]; then
+        if [ "$old_sum" != "$new_sum" ]; then
+            put "$build/db_Norvela.sqlite" "$catalogue" 644
+            echo "$new_sum" >"$stamp"
+        fi
+    elif [ "$old_sum" != "$new_sum" ]; then
+        echo "kept the catalogue at $catalogue: it is not the sample this set-up installed"
+    fi
+fi
+
+put "$root/data/help/Norvela.html" "$pump/Help/Norvela.html" 644
+
+site=$(mktemp)
+"$build/src/tools/norvela-setup" site "$catalogue" "$site" >/dev/null
+put "$site" "$pump/mysite/default.html" 644
+rm -f "$site"
+
+# Menu entries and the icon, in the user's XDG data folder.
+data=${XDG_DATA_HOME:-$HOME/.local/share}
+mkdir -p "$data/applications" "$data/icons/hicolor/scalable/apps"
+put "$root/assets/icons/app.svg" "$data/icons/hicolor/scalable/apps/norvela.svg" 644
+entry=$(mktemp)
+for app in Norvela Varnetta; do
+    if [ "$app" = Norvela ]; then
+        comment="Booster pump design and selection guide"
+    else
+        comment="Settings of the booster pump selection guide"
+    fi
+    cat >"$entry" <<DESKTOP
+[Desktop Entry]
+Type=Application
+Name=$app
+Comment=$comment
+Exec="$pump/Bin/$app"
+Path=$pump/Bin/
+Icon=norvela
+Terminal=false
+Categories=Engineering;Science;
+DESKTOP
+    put "$entry" "$data/applications/$(echo "$app" | tr 'A-Z' 'a-z').desktop" 644
+done
+rm -f "$entry"
+
+"$build/src/tools/norvela-setup" settings "$drive" | grep -v ' 0 initial' || true

@@ -1,0 +1,130 @@
+// Set-up steps of the installer that need the program's own code:
+//   norvela-setup settings DRIVE   writes the store's initial values where
+//                                  they are missing (DRIVE ends in '/')
+//   norvela-setup site CATALOGUE OUT   writes the local web page that lists
+//                                  the catalogue's series
+#include "categorytree.h"
+#include "catalogueconnection.h"
+#include "dataset.h"
+#include "platformerror.h"
+#include "registryaccessor.h"
+#include "settingslayout.h"
+#include "seriestables.h"
+#include "statements.h"
+
+#include <QCalendar>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QSaveFile>
+#include <cstdio>
+
+namespace {
+
+int writeSettings(const QString &drive)
+{
+    using namespace SettingsLayout;
+    const QString pump = drive + QStringLiteral("Pump/");
+    const QDateTime now = QDateTime::currentDateTime();
+    const QCalendar jalali(QCalendar::System::Jalali);
+    const QString today = now.date().toString(QStringLiteral("yyyy/MM/dd"), jalali);
+    const struct { Value value; QString text; } initial[] = {
+        {Version, QStringLiteral("1.0.0.0")},
+        {DateTime, today + now.time().toString(QStringLiteral(" HH:mm:ss"))},
+        {LastUpdate, {}},
+        {LastErrorText, {}}, {LastErrorTime, {}}, {LastErrorDate, {}},
+        {ClientName, {}}, {ClientIpAddress, {}}, {ClientWindows, {}},
+        {LastUserConnect, {}}, {LastDateConnect, {}}, {LastTimeConnect, {}},
+        {NetPath, pump + QStringLiteral("Bin/")},
+        {InstallPath, pump},
+        {HelpPath, pump + QStringLiteral("Help/")},
+        {HelpFileName, QStringLiteral("Norvela.html")},
+        {DataBasePath, pump + QStringLiteral("Database/")},
+        {DataBaseName, QStringLiteral("db_Norvela.sqlite")},
+    };
+    RegistryAccessor reg;
+    int written = 0;
+    for (const auto &[value, text] : initial) {
+        if (!reg.openKey(keyPath(value.group, true), true))
+            throw PlatformError(QStringLiteral("cannot create the key %1").arg(keyPath(value.group)));
+        // A value a user has set is never overwritten.
+        if (reg.valueExists(value.valueName()))
+            continue;
+        reg.writeString(value.valueName(), text);
+        ++written;
+    }
+    std::printf("settings: %d initial value(s) written to %s\n", written, qPrintable(reg.storeFile()));
+    return 0;
+}
+
+QString escapeHtml(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+int writeSite(const QString &catalogueFile, const QString &out)
+{
+    CatalogueConnection connection;
+    connection.open(catalogueFile);
+    Dataset query(QStringLiteral("site"), connection);
+    QString rows;
+    for (const CategoryNode &leaf : CategoryTree::all()) {
+        if (!leaf.isLeaf())
+            continue;
+        const QString table = leaf.tableName;
+        query.setSql(QStringLiteral("Select PumpModel From ") + Statements::checkedTableName(table)
+                     + QStringLiteral(" Order by IdPump"));
+        query.open();
+        QStringList models;
+        for (query.first(); !query.eof(); query.next())
+            models.append(query.fieldAsText(QStringLiteral("PumpModel")));
+        QStringList path;
+        for (const CategoryNode *n = &leaf; n; n = CategoryTree::find(n->parentCode()))
+            path.prepend(escapeHtml(n->caption));
+        rows += QStringLiteral("<tr><td>%1</td><td>%2</td><td dir=\"ltr\">%3</td></tr>\n")
+                    .arg(path.join(QStringLiteral(" ← ")))
+                    .arg(models.size())
+                    .arg(escapeHtml(models.join(QStringLiteral(", "))));
+    }
+    QString page = QStringLiteral(
+        "<!DOCTYPE html>\n<html lang=\"fa\" dir=\"rtl\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<title>کاتالوگ ها و محصولات</title>\n<style>\n"
+        "body { font-family: 'Noto Sans Arabic', Tahoma, sans-serif; margin: 2em; background: #f6f8fb; color: #1b2a3a; }\n"
+        "h1 { color: #1f4e8c; } table { border-collapse: collapse; width: 100%; background: white; }\n"
+        "th, td { border: 1px solid #b8c4d4; padding: .4em .6em; text-align: right; vertical-align: top; }\n"
+        "th { background: #1f4e8c; color: white; } td[dir=ltr] { text-align: left; }\n"
+        "p.note { color: #6b3a00; }\n</style>\n</head>\n<body>\n"
+        "<h1>کاتالوگ ها و محصولات</h1>\n"
+        "<p>سری‌های پمپ موجود در کاتالوگ برنامه Norvela. برای انتخاب پمپ، از منوی اصلی گزینه «محاسبه، طراحی و "
+        "انتخاب بوستر پمپ» را بزنید.</p>\n"
+        "<p class=\"note\">داده‌های این کاتالوگ نمونه و تخمینی‌اند و کاتالوگ منتشرشده هیچ سازنده‌ای نیستند.</p>\n"
+        "<table>\n<tr><th>مسیر دسته‌بندی</th><th>تعداد پمپ</th><th>مدل‌ها</th></tr>\n%1</table>\n"
+        "</body>\n</html>\n").arg(rows);
+    QSaveFile file(out);
+    if (!file.open(QIODevice::WriteOnly))
+        throw PlatformError(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
+    file.write(page.toUtf8());
+    if (!file.commit())
+        throw PlatformError(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
+    std::printf("site: %s\n", qPrintable(out));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    try {
+        if (args.size() == 3 && args[1] == QStringLiteral("settings"))
+            return writeSettings(args[2]);
+        if (args.size() == 4 && args[1] == QStringLiteral("site"))
+            return writeSite(args[2], args[3]);
+    } catch (const PlatformError &e) {
+        std::fprintf(stderr, "norvela-setup: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+    std::fprintf(stderr, "usage: norvela-setup settings DRIVE/ | site CATALOGUE OUT.html\n");
+    return 2;
+}
