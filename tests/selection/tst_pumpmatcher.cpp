@@ -330,8 +330,8 @@ private slots:
         QCOMPARE(PumpMatcher::interpolate(15, 10, 20, 40, 32), 36.0);
         QCOMPARE(PumpMatcher::interpolate(15, 10, 20, 30, 20), 25.0);
         QCOMPARE(PumpMatcher::interpolate(20, 20, 20, 32, 32), 32.0);
-        // The quotient first: (1/3) * 3 is exactly 1 in binary floating
-        // point, while 1 * 3 / 3 would also be 1; (0.1/0.3) * 0.3 is not 0.1.
+        // The quotient first, then the product: other orders differ in the
+        // last bit here, and the strict test Pi > P can turn on it.
         const double q = 10.1, ql = 10, qr = 10.3, p1 = 1.3, p2 = 1;
         const double quotientFirst = p1 - ((q - ql) / (qr - ql)) * (p1 - p2);
         QCOMPARE(PumpMatcher::interpolate(q, ql, qr, p1, p2), quotientFirst);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// A batch of duty points: a CSV file (UTF-8, comma-separated, fields may be
+// quoted with '"', a doubled quote inside a quoted field stands for one) with
+// the header table,flow,pressure. Fields are taken exactly as written,
+// blanks included; blank lines are skipped.
+namespace BatchFile {
+
+struct Row
+{
+    QString table;
+    QString flow;
+    QString pressure;
+};
+
+// Throws std::invalid_argument naming the file and line of the first fault.
+QList<Row> read(const QString &file);
+QList<Row> parse(const QByteArray &content, const QString &fileName);
+
+} // namespace BatchFile

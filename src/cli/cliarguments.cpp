@@ -1,0 +1,99 @@
+#include "cliarguments.h"
+
+#include <QSet>
+#include <stdexcept>
+
+namespace {
+
+[[noreturn]] void fail(const QString &text)
+{
+    throw std::invalid_argument(text.toStdString());
+}
+
+} // namespace
+
+QString CliArguments::usage()
+{
+    return QStringLiteral(
+        "Usage:\n"
+        "  norvela-select [--catalogue FILE] --table NAME --flow TEXT --pressure TEXT\n"
+        "  norvela-select [--catalogue FILE] --batch FILE   (CSV with the header table,flow,pressure)\n"
+        "  norvela-select [--catalogue FILE] --check [FILE]\n"
+        "Without --catalogue the catalogue named by the settings store is used.\n"
+        "Each selection prints one line of JSON.\n");
+}
+
+CliArguments CliArguments::parse(const QStringList &arguments)
+{
+    static const QStringList valued = {QStringLiteral("--catalogue"), QStringLiteral("--table"),
+                                       QStringLiteral("--flow"), QStringLiteral("--pressure"),
+                                       QStringLiteral("--batch")};
+    CliArguments a;
+    QSet<QString> seen;
+    bool check = false;
+    bool help = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        QString name = arguments.at(i);
+        std::optional<QString> value;
+        if (name.startsWith(QStringLiteral("--")) && name.contains(u'=')) {
+            value = name.mid(name.indexOf(u'=') + 1);
+            name = name.left(name.indexOf(u'='));
+        }
+        if (seen.contains(name))
+            fail(QStringLiteral("%1 given twice").arg(name));
+        seen.insert(name);
+
+        if (name == QStringLiteral("--help") || name == QStringLiteral("-h")) {
+            help = true;
+        } else if (name == QStringLiteral("--check")) {
+            check = true;
+            if (value)
+                a.checkFile = *value;
+            else if (i + 1 < arguments.size() && !arguments.at(i + 1).startsWith(QStringLiteral("--")))
+                a.checkFile = arguments.at(++i);
+        } else if (valued.contains(name)) {
+            if (!value) {
+                if (i + 1 >= arguments.size())
+                    fail(QStringLiteral("%1 needs a value").arg(name));
+                value = arguments.at(++i);
+            }
+            if (name == QStringLiteral("--catalogue"))
+                a.catalogue = *value;
+            else if (name == QStringLiteral("--table"))
+                a.table = *value;
+            else if (name == QStringLiteral("--flow"))
+                a.flow = *value;
+            else if (name == QStringLiteral("--pressure"))
+                a.pressure = *value;
+            else
+                a.batchFile = *value;
+        } else {
+            fail(QStringLiteral("unknown argument '%1'").arg(arguments.at(i)));
+        }
+    }
+
+    const bool single = seen.contains(QStringLiteral("--table")) || seen.contains(QStringLiteral("--flow"))
+                        || seen.contains(QStringLiteral("--pressure"));
+    const bool batch = seen.contains(QStringLiteral("--batch"));
+    if (help) {
+        a.mode = Mode::Help;
+        return a;
+    }
+    if (int(single) + int(batch) + int(check) != 1)
+        fail(QStringLiteral("give either --table, --flow and --pressure, or --batch, or --check"));
+    if (check) {
+        a.mode = Mode::Check;
+    } else if (batch) {
+        if (a.batchFile.isEmpty())
+            fail(QStringLiteral("--batch needs a file"));
+        a.mode = Mode::Batch;
+    } else {
+        for (const char *needed : {"--table", "--flow", "--pressure"})
+            if (!seen.contains(QLatin1String(needed)))
+                fail(QStringLiteral("%1 is missing").arg(QLatin1String(needed)));
+        a.mode = Mode::Single;
+    }
+    if (a.catalogue && a.catalogue->isEmpty())
+        fail(QStringLiteral("--catalogue needs a file"));
+    return a;
+}

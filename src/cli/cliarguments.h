@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The command line of norvela-select:
+//   norvela-select [--catalogue FILE] --table NAME --flow TEXT --pressure TEXT
+//   norvela-select [--catalogue FILE] --batch FILE
+//   norvela-select [--catalogue FILE] --check [FILE]
+// Each option also takes the form --name=VALUE. The values of --flow and
+// --pressure are taken as they stand, also when they begin with '-'.
+struct CliArguments
+{
+    enum class Mode { Single, Batch, Check, Help };
+
+    Mode mode = Mode::Help;
+    std::optional<QString> catalogue;
+    QString table;
+    QString flow;
+    QString pressure;
+    QString batchFile;
+    std::optional<QString> checkFile;
+
+    // Throws std::invalid_argument (its text for stderr) when the arguments
+    // break the contract above. arguments excludes the program name.
+    static CliArguments parse(const QStringList &arguments);
+
+    static QString usage();
+};

@@ -1,0 +1,101 @@
+#include "batchfile.h"
+#include "cataloguechecker.h"
+#include "cliarguments.h"
+#include "installsettings.h"
+#include "platformerror.h"
+#include "selectionline.h"
+#include "tdatamodule1.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+void printErr(const QString &text)
+{
+    const QByteArray bytes = (text.endsWith(u'\n') ? text : text + u'\n').toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+}
+
+void printOut(const QByteArray &bytes)
+{
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
+
+// The catalogue given on the command line, or else the one the settings
+// store names (DataBasePath + DataBaseName, joined as they stand).
+QString catalogueFile(const CliArguments &args)
+{
+    if (args.catalogue)
+        return *args.catalogue;
+    RegRec settings;
+    ReadInstallSettings(settings, [](const QString &message) { printErr(message); });
+    return settings.DataBasePath + settings.DataBaseName;
+}
+
+int check(const CliArguments &args)
+{
+    const QString file = args.checkFile ? *args.checkFile : catalogueFile(args);
+    const QList<CatalogueFinding> findings = CatalogueChecker::check(file);
+    for (const CatalogueFinding &finding : findings)
+        printOut((finding.toString() + u'\n').toUtf8());
+    return findings.isEmpty() ? 0 : 1;
+}
+
+int select(const CliArguments &args)
+{
+    QList<BatchFile::Row> rows;
+    if (args.mode == CliArguments::Mode::Batch)
+        rows = BatchFile::read(args.batchFile);
+    else
+        rows.append({args.table, args.flow, args.pressure});
+
+    TDataModule1 dataModule;
+    try {
+        dataModule.openCatalogue(QString(), catalogueFile(args));
+    } catch (const PlatformError &e) {
+        printErr(QStringLiteral("norvela-select: cannot open the catalogue: %1").arg(e.message()));
+        return 2;
+    }
+    for (const BatchFile::Row &row : rows)
+        printOut(SelectionLine::run(dataModule, row.table, row.flow, row.pressure));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("norvela-select"));
+
+    CliArguments args;
+    try {
+        args = CliArguments::parse(QCoreApplication::arguments().mid(1));
+    } catch (const std::invalid_argument &e) {
+        printErr(QStringLiteral("norvela-select: %1\n\n%2").arg(QString::fromUtf8(e.what()), CliArguments::usage()));
+        return 2;
+    }
+
+    try {
+        switch (args.mode) {
+        case CliArguments::Mode::Help:
+            printOut(CliArguments::usage().toUtf8());
+            return 0;
+        case CliArguments::Mode::Check:
+            return check(args);
+        case CliArguments::Mode::Single:
+        case CliArguments::Mode::Batch:
+            return select(args);
+        }
+    } catch (const std::invalid_argument &e) {
+        printErr(QStringLiteral("norvela-select: %1").arg(QString::fromUtf8(e.what())));
+        return 2;
+    } catch (const PlatformError &e) {
+        // The settings store unreadable, or the catalogue to check unopenable.
+        printErr(QStringLiteral("norvela-select: %1").arg(e.message()));
+        return 2;
+    }
+    return 0;
+}

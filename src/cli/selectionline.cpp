@@ -1,0 +1,166 @@
+#include "selectionline.h"
+
+#include "dutypointentry.h"
+#include "numbertext.h"
+#include "platformerror.h"
+#include "pumpmatcher.h"
+#include "selectioncontext.h"
+#include "tdatamodule1.h"
+
+#include <cmath>
+#include <optional>
+
+namespace SelectionLine {
+
+namespace {
+
+// Builds one JSON object with its keys in the order they are added.
+class JsonLine
+{
+public:
+    JsonLine &text(const char *key, const std::optional<QString> &value)
+    {
+        if (!value)
+            return raw(key, "null");
+        QByteArray quoted = "\"";
+        for (const char c : value->toUtf8()) {
+            switch (c) {
+            case '"':
+                quoted += "\\\"";
+                break;
+            case '\\':
+                quoted += "\\\\";
+                break;
+            case '\n':
+                quoted += "\\n";
+                break;
+            case '\r':
+                quoted += "\\r";
+                break;
+            case '\t':
+                quoted += "\\t";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20)
+                    quoted += QByteArray("\\u00") + QByteArray::number(static_cast<unsigned char>(c), 16)
+                                                        .rightJustified(2, '0');
+                else
+                    quoted += c;
+            }
+        }
+        quoted += '"';
+        return raw(key, quoted);
+    }
+    JsonLine &integer(const char *key, std::optional<qint64> value)
+    {
+        return raw(key, value ? QByteArray::number(*value) : QByteArray("null"));
+    }
+    JsonLine &number(const char *key, double value)
+    {
+        // JSON has no infinity or NaN.
+        return raw(key, std::isfinite(value) ? NumberText::formatGeneral(value).toLatin1() : QByteArray("null"));
+    }
+    QByteArray finish() { return m_out + "}\n"; }
+
+private:
+    JsonLine &raw(const char *key, const QByteArray &value)
+    {
+        m_out += m_out.size() > 1 ? ",\"" : "\"";
+        m_out += key;
+        m_out += "\":";
+        m_out += value;
+        return *this;
+    }
+    QByteArray m_out = "{";
+};
+
+const char *const sheetColumns[] = {"PumpModel", "M_In", "R_In", "Parvaneh", "HP", "A"};
+
+const char *outcomeName(MatchOutcome::Kind kind)
+{
+    switch (kind) {
+    case MatchOutcome::Kind::Message:
+        return "message";
+    case MatchOutcome::Kind::ErrorBox:
+        return "error-box";
+    case MatchOutcome::Kind::Quiet:
+        return "quiet";
+    case MatchOutcome::Kind::Pump:
+        return "pump";
+    case MatchOutcome::Kind::ConversionError:
+        return "conversion-error";
+    }
+    return "quiet";
+}
+
+} // namespace
+
+QByteArray run(TDataModule1 &dataModule, const QString &table, const QString &flow, const QString &pressure)
+{
+    SelectionContext context;
+    context.TableName = table;
+    QString left;
+    QString right;
+
+    QString outcome;
+    std::optional<QString> text;
+    std::optional<QString> focus;
+    std::optional<qint64> idPump;
+    std::optional<qint64> efficiencyClass;
+    std::optional<QString> hint;
+    std::optional<QString> colour;
+    std::optional<QString> sheet[std::size(sheetColumns)];
+    try {
+        DutyPointEntry entry(dataModule, context);
+        entry.showStep([](const QString &) {});
+        // A flow that does not convert brings up the conversion error when the
+        // flow box is left and changes nothing; the confirm then reports it.
+        bool converts = false;
+        NumberText::tryParseUserFloat(flow, &converts);
+        if (converts)
+            entry.bracket(flow, left, right);
+
+        const MatchOutcome o = PumpMatcher(dataModule, context).run({flow, pressure, left, right});
+        outcome = QString::fromLatin1(outcomeName(o.kind));
+        if (o.kind != MatchOutcome::Kind::Quiet && o.kind != MatchOutcome::Kind::Pump)
+            text = o.text;
+        if (o.kind == MatchOutcome::Kind::Message && o.focus == MatchOutcome::Focus::Flow)
+            focus = QStringLiteral("flow");
+        if (o.kind == MatchOutcome::Kind::Message && o.focus == MatchOutcome::Focus::Pressure)
+            focus = QStringLiteral("pressure");
+        if (o.kind == MatchOutcome::Kind::Pump) {
+            // The values as the result sheet shows them.
+            for (size_t i = 0; i < std::size(sheetColumns); ++i)
+                sheet[i] = dataModule.ADOQuery2.fieldAsText(QLatin1String(sheetColumns[i]));
+            idPump = o.idPump;
+            efficiencyClass = o.efficiencyClass;
+            hint = o.hint.text;
+            colour = o.hint.colourName();
+        }
+    } catch (const PlatformError &e) {
+        outcome = QStringLiteral("database-error");
+        text = e.message();
+        focus.reset();
+        idPump.reset();
+        efficiencyClass.reset();
+        hint.reset();
+        colour.reset();
+        for (auto &value : sheet)
+            value.reset();
+    }
+
+    JsonLine json;
+    json.text("outcome", outcome).text("text", text).text("focus", focus).integer("IdPump", idPump);
+    for (size_t i = 0; i < std::size(sheetColumns); ++i)
+        json.text(sheetColumns[i], sheet[i]);
+    json.integer("class", efficiencyClass)
+        .text("hint", hint)
+        .text("colour", colour)
+        .text("left", left)
+        .text("right", right)
+        .number("minFlow", context.MinFlow)
+        .number("maxFlow", context.MaxFlow);
+    return json.finish();
+}
+
+} // namespace SelectionLine

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class TDataModule1;
+
+// One selection as a newly opened duty-point dialog runs it: the show step,
+// leaving the flow box with the flow text (the bracketing), the pressure
+// text, confirm. Nothing is carried over from an earlier selection: the
+// hidden bracketing fields start empty.
+//
+// The result is one line of JSON (UTF-8, ending in a newline) with the keys
+// outcome, text, focus, IdPump, PumpModel, M_In, R_In, Parvaneh, HP, A,
+// class, hint, colour, left, right, minFlow, maxFlow. A statement the
+// catalogue rejects gives the outcome "database-error" with its message.
+namespace SelectionLine {
+
+QByteArray run(TDataModule1 &dataModule, const QString &table, const QString &flow, const QString &pressure);
+
+}
