@@ -1,0 +1,238 @@
+#include "cataloguechecker.h"
+#include "registryaccessor.h"
+#include "settingslayout.h"
+#include "testcatalogue.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// norvela-select run as a child process on small catalogues.
+class TestNorvelaSelect : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_catalogue;
+    const QString m_series = QStringLiteral("T_Pump01_02_01_03_5");
+
+    struct Result
+    {
+        int exitCode = -1;
+        QList<QJsonObject> lines;
+        QByteArray out;
+        QString err;
+    };
+
+    Result runSelect(const QStringList &arguments, const QString &configHome = {})
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", configHome.isEmpty() ? m_dir.filePath("no-config") : configHome);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(NORVELA_SELECT), arguments);
+        Result r;
+        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+            return r;
+        r.exitCode = p.exitCode();
+        r.out = p.readAllStandardOutput();
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        for (const QByteArray &line : r.out.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            QJsonParseError error;
+            const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
+            if (error.error != QJsonParseError::NoError || !doc.isObject())
+                qWarning() << "not a JSON object:" << line;
+            r.lines.append(doc.object());
+        }
+        return r;
+    }
+
+    QString writeFile(const QString &name, const QByteArray &content)
+    {
+        QFile f(m_dir.filePath(name));
+        if (!f.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(f.fileName()));
+        f.write(content);
+        return f.fileName();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_catalogue = m_dir.filePath("db.sqlite");
+        using TestCatalogue::Pump;
+        TestCatalogue::addSeries(
+            m_catalogue, m_series,
+            {{1, 1, "CR 10-2", "2\"", 1.5, 2, 7.5, QVariant()},
+             {2, 1, "CR 10-4", "DN40", 40, 4, 2.2, 4.9},
+             {3, 2, "CR 10-9", 2, 2, 9, 5.5, 11.2}},
+            {{1, 10, 30, 1, 1}, {1, 20, 20, 2, 1}, {2, 10, 40, 2, 1},
+             {2, 20, 32, 1, 1}, {3, 10, 55, 3, 2}, {3, 20, 45, 3, 2}});
+    }
+
+    void singleSelection()
+    {
+        const Result r = runSelect({"--catalogue", m_catalogue, "--table", m_series, "--flow", "15",
+                                    "--pressure", "37"});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.lines.size(), 1);
+        const QJsonObject o = r.lines.first();
+        QCOMPARE(o.keys().size(), 17);
+        QCOMPARE(o["outcome"].toString(), "pump");
+        QVERIFY(o["text"].isNull());
+        QVERIFY(o["focus"].isNull());
+        QCOMPARE(o["IdPump"].toInt(), 3);
+        QCOMPARE(o["PumpModel"].toString(), "CR 10-9");
+        QCOMPARE(o["M_In"].toString(), "2");
+        QCOMPARE(o["HP"].toString(), "5.5");
+        QCOMPARE(o["A"].toString(), "11.2");
+        QCOMPARE(o["class"].toInt(), 3);
+        QCOMPARE(o["hint"].toString(), QStringLiteral("کارآيي پمپ فوق متوسط است"));
+        QCOMPARE(o["colour"].toString(), "#ff8000");
+        QCOMPARE(o["left"].toString(), "10");
+        QCOMPARE(o["right"].toString(), "20");
+        QCOMPARE(o["minFlow"].toDouble(), 10.0);
+        QCOMPARE(o["maxFlow"].toDouble(), 20.0);
+    }
+
+    // Every row starts from a new dialog: the hidden fields of one row never
+    // reach the next, and a failing row does not stop the batch.
+    void batchInInputOrder()
+    {
+        const QString batch = writeFile(
+            "batch.csv",
+            "table,flow,pressure\r\n" + m_series.toUtf8() + ",15,28\r\n"
+            "T_Pump01_01_01_1,15,28\r\n"
+            "\r\n" + m_series.toUtf8() + ",\" 4,5 \",30\n"
+            + m_series.toUtf8() + ",20,\n"
+            + m_series.toUtf8() + ",\"15\",\"55\"\n"
+            + m_series.toUtf8() + ",\u06f1\u06f5,\u06f3\u06f5");
+        const Result r = runSelect({"--catalogue", m_catalogue, "--batch", batch});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.lines.size(), 6);
+
+        QCOMPARE(r.lines[0]["outcome"].toString(), "pump");
+        QCOMPARE(r.lines[0]["IdPump"].toInt(), 2);
+        QCOMPARE(r.lines[0]["A"].toString(), "4.9");
+
+        QCOMPARE(r.lines[1]["outcome"].toString(), "database-error");
+        QVERIFY2(r.lines[1]["text"].toString().contains("no such table"), qPrintable(r.lines[1]["text"].toString()));
+        QCOMPARE(r.lines[1]["left"].toString(), "");
+
+        QCOMPARE(r.lines[2]["outcome"].toString(), "conversion-error");
+        QCOMPARE(r.lines[2]["text"].toString(), " 4,5 ");
+        QCOMPARE(r.lines[2]["left"].toString(), "");
+        QCOMPARE(r.lines[2]["right"].toString(), "");
+
+        QCOMPARE(r.lines[3]["outcome"].toString(), "message");
+        QCOMPARE(r.lines[3]["text"].toString(), QStringLiteral("لطفاً عدد فشار پمپ را وارد کنيد"));
+        QCOMPARE(r.lines[3]["focus"].toString(), "pressure");
+        QCOMPARE(r.lines[3]["left"].toString(), "20");
+
+        QCOMPARE(r.lines[4]["outcome"].toString(), "message");
+        QCOMPARE(r.lines[4]["text"].toString(), QStringLiteral(" لطفا عدد 20  را براي آبدهي انتخاب نماييد "));
+        QVERIFY(r.lines[4]["focus"].isNull());
+
+        QCOMPARE(r.lines[5]["outcome"].toString(), "pump");
+        QCOMPARE(r.lines[5]["IdPump"].toInt(), 2);
+        QCOMPARE(r.lines[5]["class"].toInt(), 2);
+    }
+
+    void catalogueFromTheSettingsStore()
+    {
+        const QString config = m_dir.filePath("config");
+        {
+            RegistryAccessor reg(config + "/Norvela1/HKEY_CURRENT_USER.reg");
+            QVERIFY(reg.openKey(SettingsLayout::keyPath(SettingsLayout::Group::Variable), true));
+            reg.writeString("DataBasePath", m_dir.path() + "/");
+            reg.writeString("DataBaseName", "db.sqlite");
+            reg.closeKey();
+        }
+        const Result r = runSelect({"--table", m_series, "--flow", "20", "--pressure", "32"}, config);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.lines.size(), 1);
+        QCOMPARE(r.lines[0]["IdPump"].toInt(), 2);
+
+        // No store: its message on stderr, and no catalogue to open.
+        const Result none = runSelect({"--table", m_series, "--flow", "20", "--pressure", "32"});
+        QCOMPARE(none.exitCode, 2);
+        QVERIFY(none.out.isEmpty());
+        QVERIFY2(none.err.contains("Error, The registery file is empty. Please reinstall application."),
+                 qPrintable(none.err));
+    }
+
+    void badArguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("stderrPart");
+        const QString table = m_series;
+        QTest::newRow("nothing") << QStringList{} << "either";
+        QTest::newRow("unknown flag") << QStringList{"--table", table, "--flow", "1", "--pressure", "2", "--x"}
+                                      << "unknown argument '--x'";
+        QTest::newRow("pressure missing") << QStringList{"--table", table, "--flow", "1"} << "--pressure is missing";
+        QTest::newRow("value missing") << QStringList{"--table", table, "--flow", "1", "--pressure"}
+                                       << "--pressure needs a value";
+        QTest::newRow("twice") << QStringList{"--table", table, "--table", table, "--flow", "1", "--pressure", "2"}
+                               << "given twice";
+        QTest::newRow("batch and single") << QStringList{"--batch", "x.csv", "--table", table} << "either";
+        QTest::newRow("batch file missing") << QStringList{"--batch", m_dir.filePath("none.csv")} << "none.csv";
+        QTest::newRow("catalogue missing")
+            << QStringList{"--catalogue", m_dir.filePath("none.sqlite"), "--table", table, "--flow", "1",
+                           "--pressure", "2"}
+            << "cannot open the catalogue";
+    }
+
+    void badArguments()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, stderrPart);
+        const Result r = runSelect(arguments);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY2(r.err.contains(stderrPart), qPrintable(r.err));
+    }
+
+    void badBatchFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("stderrPart");
+        QTest::newRow("empty") << QByteArray() << "header";
+        QTest::newRow("wrong header") << QByteArray("table,pressure,flow\n") << "header";
+        QTest::newRow("two fields") << QByteArray("table,flow,pressure\nT_Pump01_01_01_1,1,2\nT_Pump01_01_01_1,1\n")
+                                    << ":3: 2 fields";
+        QTest::newRow("open quote") << QByteArray("table,flow,pressure\nT_Pump01_01_01_1,\"1,2\n") << "not closed";
+    }
+
+    void badBatchFiles()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, stderrPart);
+        const Result r = runSelect({"--catalogue", m_catalogue, "--batch", writeFile("bad.csv", content)});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY2(r.err.contains(stderrPart), qPrintable(r.err));
+    }
+
+    void checkPrintsFindings()
+    {
+        const QList<CatalogueFinding> findings = CatalogueChecker::check(m_catalogue);
+        const Result r = runSelect({"--check", m_catalogue});
+        QCOMPARE(r.exitCode, findings.isEmpty() ? 0 : 1);
+        QStringList expected;
+        for (const CatalogueFinding &f : findings)
+            expected.append(f.toString());
+        const QString out = QString::fromUtf8(r.out);
+        QCOMPARE(out.split('\n', Qt::SkipEmptyParts), expected);
+
+        QCOMPARE(runSelect({"--check", m_dir.filePath("none.sqlite")}).exitCode, 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNorvelaSelect)
+#include "tst_norvelaselect.moc"
