@@ -1,13 +1,239 @@
 #include "cataloguechecker.h"
 
+#include "catalogueconnection.h"
+#include "numbertext.h"
+#include "platformerror.h"
+#include "seriestables.h"
+#include "statements.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+QString valueText(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::Double)
+        return NumberText::formatGeneral(v.toDouble());
+    return v.toString();
+}
+
+const QStringList &pumpTableColumns()
+{
+    static const QStringList columns{QStringLiteral("IdPump"), QStringLiteral("Cate"), QStringLiteral("PumpModel"),
+                                     QStringLiteral("M_In"),   QStringLiteral("R_In"), QStringLiteral("Parvaneh"),
+                                     QStringLiteral("HP"),     QStringLiteral("A")};
+    return columns;
+}
+
+const QStringList &flowTableColumns()
+{
+    static const QStringList columns{QStringLiteral("IdPump"), QStringLiteral("WaterOut"), QStringLiteral("PSI"),
+                                     QStringLiteral("Ok"), QStringLiteral("Cate")};
+    return columns;
+}
+
+class Checker
+{
+public:
+    explicit Checker(QSqlDatabase db) : m_db(std::move(db))
+    {
+        // SQLite finds tables and columns without regard to case, and so does
+        // the program's SQL; the checker does the same.
+        for (const QString &name : m_db.tables(QSql::AllTables))
+            m_tables.insert(name.toLower(), name);
+    }
+
+    void checkSeries(const QString &pumpTable)
+    {
+        const QString flowTable = Statements::flowTable(pumpTable);
+        const bool pumpsReadable = present(pumpTable, QStringLiteral("pump"), pumpTableColumns());
+        const bool flowsReadable = present(flowTable, QStringLiteral("flow"), flowTableColumns());
+        std::optional<QHash<qint64, std::optional<qint64>>> groups;
+        if (pumpsReadable)
+            groups = checkPumps(pumpTable);
+        if (flowsReadable)
+            checkFlows(flowTable, pumpTable, groups);
+    }
+
+    QList<CatalogueFinding> findings;
+
+private:
+    void add(const QString &table, const QVariant &id, const QVariant &flow, const QString &problem)
+    {
+        findings.append(CatalogueFinding{table, id, flow, problem});
+    }
+
+    bool present(const QString &table, const QString &kind, const QStringList &required)
+    {
+        const auto found = m_tables.constFind(table.toLower());
+        if (found == m_tables.cend()) {
+            add(table, {}, {}, QStringLiteral("the %1 table is missing").arg(kind));
+            return false;
+        }
+        const QSqlRecord record = m_db.record(found.value());
+        bool complete = true;
+        for (const QString &column : required) {
+            bool has = false;
+            for (int i = 0; i < record.count() && !has; ++i)
+                has = record.fieldName(i).compare(column, Qt::CaseInsensitive) == 0;
+            if (!has) {
+                add(table, {}, {}, QStringLiteral("column %1 is missing").arg(column));
+                complete = false;
+            }
+        }
+        return complete;
+    }
+
+    QSqlQuery select(const QString &sql)
+    {
+        QSqlQuery query(m_db);
+        query.setForwardOnly(true);
+        if (!query.exec(sql)) {
+            const QSqlError e = query.lastError();
+            throw PlatformError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
+        }
+        return query;
+    }
+
+    // A number the program can read: not null, not blank, and (for ids,
+    // classes and groups) whole. Reports the cell and returns nothing otherwise.
+    std::optional<double> number(const QString &table, const QVariant &id, const QVariant &flow,
+                                 const QString &column, const QVariant &value, bool whole)
+    {
+        if (value.isNull() || value.toString().trimmed().isEmpty()) {
+            add(table, id, flow, QStringLiteral("%1 is empty").arg(column));
+            return std::nullopt;
+        }
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        if (!ok || !std::isfinite(d)) {
+            add(table, id, flow, QStringLiteral("%1 '%2' is not a number").arg(column, value.toString()));
+            return std::nullopt;
+        }
+        if (whole && (d != std::floor(d) || std::fabs(d) > 2147483647.0)) {
+            add(table, id, flow, QStringLiteral("%1 %2 is not a whole number").arg(column, valueText(value)));
+            return std::nullopt;
+        }
+        return d;
+    }
+
+    // Returns each pump's group (none when its Cate is unusable).
+    QHash<qint64, std::optional<qint64>> checkPumps(const QString &table)
+    {
+        QHash<qint64, std::optional<qint64>> groups;
+        QHash<qint64, int> count;
+        QSqlQuery q = select(QStringLiteral("SELECT IdPump, Cate FROM %1").arg(table));
+        while (q.next()) {
+            const std::optional<double> id = number(table, {}, {}, QStringLiteral("IdPump"), q.value(0), true);
+            if (!id)
+                continue;
+            const qint64 key = qint64(*id);
+            const std::optional<double> cate = number(table, key, {}, QStringLiteral("Cate"), q.value(1), true);
+            if (++count[key] == 2)
+                add(table, key, {}, QStringLiteral("IdPump appears more than once in the pump table"));
+            if (!groups.contains(key))
+                groups.insert(key, cate ? std::optional<qint64>(qint64(*cate)) : std::nullopt);
+        }
+        return groups;
+    }
+
+    void checkFlows(const QString &table, const QString &pumpTable,
+                    const std::optional<QHash<qint64, std::optional<qint64>>> &groups)
+    {
+        struct Point
+        {
+            double flow;
+            double psi;
+        };
+        std::map<qint64, std::vector<Point>> curves;
+        std::map<std::pair<qint64, double>, int> rowsPerPoint;
+
+        QSqlQuery q = select(QStringLiteral("SELECT IdPump, WaterOut, PSI, Ok, Cate FROM %1").arg(table));
+        while (q.next()) {
+            const std::optional<double> id = number(table, {}, q.value(1), QStringLiteral("IdPump"), q.value(0), true);
+            const QVariant idValue = id ? QVariant(qint64(*id)) : QVariant();
+            const std::optional<double> flow = number(table, idValue, {}, QStringLiteral("WaterOut"), q.value(1), false);
+            const QVariant flowValue = flow ? QVariant(*flow) : QVariant();
+            const std::optional<double> psi = number(table, idValue, flowValue, QStringLiteral("PSI"), q.value(2), false);
+            number(table, idValue, flowValue, QStringLiteral("Ok"), q.value(3), true);
+            const std::optional<double> cate = number(table, idValue, flowValue, QStringLiteral("Cate"), q.value(4), true);
+            if (!id)
+                continue;
+            const qint64 key = qint64(*id);
+
+            if (groups) {
+                const auto pump = groups->constFind(key);
+                if (pump == groups->cend())
+                    add(table, idValue, flowValue, QStringLiteral("IdPump has no row in %1").arg(pumpTable));
+                else if (cate && pump.value() && qint64(*cate) != *pump.value())
+                    add(table, idValue, flowValue,
+                        QStringLiteral("Cate %1 differs from Cate %2 in %3")
+                            .arg(qint64(*cate))
+                            .arg(*pump.value())
+                            .arg(pumpTable));
+            }
+            if (!flow)
+                continue;
+            if (++rowsPerPoint[{key, *flow}] == 2)
+                add(table, idValue, flowValue, QStringLiteral("more than one row for this pump at this flow"));
+            if (psi)
+                curves[key].push_back(Point{*flow, *psi});
+        }
+
+        // The matching reads a pump's pressure between two catalogue flows as
+        // a falling line; a head that rises with flow breaks that.
+        for (auto &[id, points] : curves) {
+            std::stable_sort(points.begin(), points.end(),
+                             [](const Point &a, const Point &b) { return a.flow < b.flow; });
+            for (size_t i = 1; i < points.size(); ++i) {
+                const Point &before = points[i - 1];
+                const Point &after = points[i];
+                if (after.flow > before.flow && after.psi > before.psi)
+                    add(table, id, after.flow,
+                        QStringLiteral("head rises with flow: PSI %1 is above %2 at WaterOut %3")
+                            .arg(NumberText::formatGeneral(after.psi), NumberText::formatGeneral(before.psi),
+                                 NumberText::formatGeneral(before.flow)));
+            }
+        }
+    }
+
+    QSqlDatabase m_db;
+    QHash<QString, QString> m_tables;   // lower-case name -> name as stored
+};
+
+} // namespace
+
 QString CatalogueFinding::toString() const
 {
-    return table + QStringLiteral(": ") + problem;
+    QString line = table;
+    if (!idPump.isNull())
+        line += QStringLiteral(", IdPump ") + valueText(idPump);
+    if (!flow.isNull())
+        line += QStringLiteral(", WaterOut ") + valueText(flow);
+    return line + QStringLiteral(": ") + problem;
 }
 
 namespace CatalogueChecker {
-QList<CatalogueFinding> check(const QString &)
+
+QList<CatalogueFinding> check(const QString &file)
 {
-    return {};
+    CatalogueConnection connection;
+    connection.open(file);
+    Checker checker(connection.database());
+    for (const QString &table : SeriesTables::all())
+        checker.checkSeries(table);
+    return checker.findings;
 }
-}
+
+} // namespace CatalogueChecker

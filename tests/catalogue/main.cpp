@@ -1,0 +1,16 @@
+#include <QCoreApplication>
+
+int runDatasetTests(int argc, char **argv);
+int runStatementTests(int argc, char **argv);
+int runCatalogueCheckerTests(int argc, char **argv);
+int runSampleCatalogueTests(int argc, char **argv);
+
+// One executable for the folder; each test class reports on its own.
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    int failed = 0;
+    for (auto run : {runDatasetTests, runStatementTests, runCatalogueCheckerTests, runSampleCatalogueTests})
+        failed += run(argc, argv);
+    return failed == 0 ? 0 : 1;
+}

@@ -1,0 +1,180 @@
+#include "cataloguechecker.h"
+#include "platformerror.h"
+#include "seriestables.h"
+#include "testcatalogue.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// The series a planted fault goes into; every other series stays sound.
+const QString kSeries = QStringLiteral("T_Pump01_02_01_03_2");
+const QString kFlows = kSeries + QStringLiteral("_Out");
+
+// Every series with two pumps at the flows 2, 4 and 8.
+void writeSoundCatalogue(const QString &file)
+{
+    for (const QString &table : SeriesTables::all())
+        TestCatalogue::addSeries(file, table,
+                                 {{1, 1, QStringLiteral("A 1"), QStringLiteral("DN40"), QStringLiteral("DN32"), 2, 1.1, 2.6},
+                                  {2, 2, QStringLiteral("B 1"), QStringLiteral("DN50"), QStringLiteral("DN40"), 2, 2.2, 4.9}},
+                                 {{1, 2, 30, 3, 1}, {1, 4, 25, 1, 1}, {1, 8, 12, 4, 1},
+                                  {2, 2, 45, 3, 2}, {2, 4, 38, 1, 2}, {2, 8, 20, 4, 2}});
+}
+
+} // namespace
+
+class TstCatalogueChecker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void soundCatalogueHasNoFinding();
+    void plantedFault_data();
+    void plantedFault();
+    void findingIsOneLine();
+    void unopenableFile();
+
+private:
+    QString freshCopy(const QString &name)
+    {
+        const QString file = m_dir.filePath(name);
+        QFile::remove(file);
+        if (!QFile::copy(m_sound, file))
+            qFatal("cannot copy the test catalogue");
+        return file;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_sound;
+};
+
+void TstCatalogueChecker::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_sound = m_dir.filePath(QStringLiteral("sound.sqlite"));
+    writeSoundCatalogue(m_sound);
+}
+
+void TstCatalogueChecker::soundCatalogueHasNoFinding()
+{
+    const QList<CatalogueFinding> findings = CatalogueChecker::check(m_sound);
+    for (const CatalogueFinding &f : findings)
+        qWarning() << f.toString();
+    QVERIFY(findings.isEmpty());
+}
+
+void TstCatalogueChecker::plantedFault_data()
+{
+    QTest::addColumn<QStringList>("fault");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QVariant>("id");
+    QTest::addColumn<QVariant>("flow");
+    QTest::addColumn<QString>("problem");
+
+    const QVariant none;
+    auto sql = [](const QString &text) { return QStringList{text.arg(kSeries)}; };
+
+    QTest::newRow("pump table missing") << sql("DROP TABLE %1") << kSeries << none << none
+                                        << "pump table is missing";
+    QTest::newRow("flow table missing") << sql("DROP TABLE %1_Out") << kFlows << none << none
+                                        << "flow table is missing";
+    QTest::newRow("pump column missing") << sql("ALTER TABLE %1 DROP COLUMN Parvaneh") << kSeries << none << none
+                                         << "column Parvaneh is missing";
+    QTest::newRow("flow column missing") << sql("ALTER TABLE %1_Out DROP COLUMN Ok") << kFlows << none << none
+                                         << "column Ok is missing";
+    QTest::newRow("flow row of an unknown pump")
+        << sql("INSERT INTO %1_Out VALUES (9, 2, 50, 3, 1)") << kFlows << QVariant(9) << QVariant(2.0)
+        << "IdPump has no row in " + kSeries;
+    QTest::newRow("two rows for one pump and flow")
+        << sql("INSERT INTO %1_Out VALUES (1, 4, 25, 1, 1)") << kFlows << QVariant(1) << QVariant(4.0)
+        << "more than one row for this pump at this flow";
+    QTest::newRow("Cate differs") << sql("UPDATE %1_Out SET Cate = 2 WHERE IdPump = 1 AND WaterOut = 4") << kFlows
+                                  << QVariant(1) << QVariant(4.0) << "Cate 2 differs from Cate 1";
+    QTest::newRow("empty IdPump") << sql("UPDATE %1_Out SET IdPump = NULL WHERE IdPump = 2 AND WaterOut = 8")
+                                  << kFlows << none << QVariant(8.0) << "IdPump is empty";
+    QTest::newRow("empty WaterOut") << sql("UPDATE %1_Out SET WaterOut = NULL WHERE IdPump = 2 AND WaterOut = 8")
+                                    << kFlows << QVariant(2) << none << "WaterOut is empty";
+    QTest::newRow("empty PSI") << sql("UPDATE %1_Out SET PSI = NULL WHERE IdPump = 2 AND WaterOut = 4") << kFlows
+                               << QVariant(2) << QVariant(4.0) << "PSI is empty";
+    QTest::newRow("blank Ok") << sql("UPDATE %1_Out SET Ok = ' ' WHERE IdPump = 1 AND WaterOut = 2") << kFlows
+                              << QVariant(1) << QVariant(2.0) << "Ok is empty";
+    QTest::newRow("empty Cate in the flow table")
+        << sql("UPDATE %1_Out SET Cate = NULL WHERE IdPump = 1 AND WaterOut = 8") << kFlows << QVariant(1)
+        << QVariant(8.0) << "Cate is empty";
+    QTest::newRow("empty Cate in the pump table") << sql("UPDATE %1 SET Cate = NULL WHERE IdPump = 2") << kSeries
+                                                  << QVariant(2) << none << "Cate is empty";
+    QTest::newRow("PSI not a number") << sql("UPDATE %1_Out SET PSI = 'high' WHERE IdPump = 1 AND WaterOut = 4")
+                                      << kFlows << QVariant(1) << QVariant(4.0) << "PSI 'high' is not a number";
+    QTest::newRow("Ok not whole") << sql("UPDATE %1_Out SET Ok = 1.5 WHERE IdPump = 1 AND WaterOut = 4") << kFlows
+                                  << QVariant(1) << QVariant(4.0) << "Ok 1.5 is not a whole number";
+    QTest::newRow("head rises with flow")
+        << sql("UPDATE %1_Out SET PSI = 40 WHERE IdPump = 2 AND WaterOut = 8") << kFlows << QVariant(2)
+        << QVariant(8.0) << "head rises with flow";
+    QTest::newRow("IdPump twice in the pump table")
+        << QStringList{QStringLiteral("ALTER TABLE %1 RENAME TO Old").arg(kSeries),
+                       QStringLiteral("CREATE TABLE %1 (IdPump, Cate, PumpModel, M_In, R_In, Parvaneh, HP, A)")
+                           .arg(kSeries),
+                       QStringLiteral("INSERT INTO %1 SELECT * FROM Old").arg(kSeries),
+                       QStringLiteral("INSERT INTO %1 SELECT * FROM Old WHERE IdPump = 2").arg(kSeries)}
+        << kSeries << QVariant(2) << none << "IdPump appears more than once";
+}
+
+void TstCatalogueChecker::plantedFault()
+{
+    QFETCH(QStringList, fault);
+    QFETCH(QString, table);
+    QFETCH(QVariant, id);
+    QFETCH(QVariant, flow);
+    QFETCH(QString, problem);
+
+    const QString file = freshCopy(QStringLiteral("faulty.sqlite"));
+    TestCatalogue::exec(file, fault);
+    const QList<CatalogueFinding> findings = CatalogueChecker::check(file);
+    for (const CatalogueFinding &f : findings)
+        qInfo() << f.toString();
+    QCOMPARE(findings.size(), 1);
+    const CatalogueFinding &f = findings.first();
+    QCOMPARE(f.table, table);
+    QCOMPARE(f.idPump.isNull(), id.isNull());
+    if (!id.isNull())
+        QCOMPARE(f.idPump.toLongLong(), id.toLongLong());
+    QCOMPARE(f.flow.isNull(), flow.isNull());
+    if (!flow.isNull())
+        QCOMPARE(f.flow.toDouble(), flow.toDouble());
+    QVERIFY2(f.problem.contains(problem), qPrintable(f.problem));
+}
+
+void TstCatalogueChecker::findingIsOneLine()
+{
+    const QString file = freshCopy(QStringLiteral("line.sqlite"));
+    TestCatalogue::exec(file, {QStringLiteral("INSERT INTO %1_Out VALUES (9, 2.5, 50, 3, 1)").arg(kSeries),
+                               QStringLiteral("DROP TABLE T_Pump01_01_01_1")});
+    const QList<CatalogueFinding> findings = CatalogueChecker::check(file);
+    QCOMPARE(findings.size(), 2);
+    QCOMPARE(findings.at(0).toString(), QStringLiteral("T_Pump01_01_01_1: the pump table is missing"));
+    QCOMPARE(findings.at(1).toString(),
+             QStringLiteral("%1_Out, IdPump 9, WaterOut 2.5: IdPump has no row in %1").arg(kSeries));
+}
+
+void TstCatalogueChecker::unopenableFile()
+{
+    QVERIFY_THROWS_EXCEPTION(PlatformError, CatalogueChecker::check(m_dir.filePath(QStringLiteral("none.sqlite"))));
+    const QString text = m_dir.filePath(QStringLiteral("text.sqlite"));
+    QFile f(text);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("IdPump,WaterOut\n1,2\n");
+    f.close();
+    QVERIFY_THROWS_EXCEPTION(PlatformError, CatalogueChecker::check(text));
+}
+
+int runCatalogueCheckerTests(int argc, char **argv)
+{
+    TstCatalogueChecker test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_cataloguechecker.moc"

@@ -1,0 +1,153 @@
+#include "catalogueconnection.h"
+#include "cataloguechecker.h"
+#include "dataset.h"
+#include "seriestables.h"
+#include "statementbuilders.h"
+#include "statements.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <map>
+
+// The catalogue the build makes from data/catalogue.
+class TstSampleCatalogue : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void passesTheChecker();
+    void queryPlansUseIndexes_data();
+    void queryPlansUseIndexes();
+    void seriesLookLikeACatalogue_data();
+    void seriesLookLikeACatalogue();
+    void saysWhatItIs();
+
+private:
+    CatalogueConnection m_connection;
+};
+
+void TstSampleCatalogue::initTestCase()
+{
+    m_connection.open(QStringLiteral(NORVELA_SAMPLE_CATALOGUE_FILE));
+}
+
+void TstSampleCatalogue::passesTheChecker()
+{
+    const QList<CatalogueFinding> findings = CatalogueChecker::check(QStringLiteral(NORVELA_SAMPLE_CATALOGUE_FILE));
+    for (const CatalogueFinding &f : findings)
+        qWarning() << f.toString();
+    QVERIFY(findings.isEmpty());
+}
+
+void TstSampleCatalogue::queryPlansUseIndexes_data()
+{
+    QTest::addColumn<QString>("table");
+    for (const QString &table : SeriesTables::all())
+        QTest::newRow(qPrintable(table)) << table;
+}
+
+// Every statement the program sends is answered from an index: no table is
+// read in full, and no result is sorted apart from an index.
+void TstSampleCatalogue::queryPlansUseIndexes()
+{
+    QFETCH(QString, table);
+    static const QRegularExpression fullScan(QStringLiteral(R"(^SCAN \S+$)"));
+    for (const StatementBuilder &b : statementBuilders()) {
+        const QString sql = b.build(table);
+        QSqlQuery q(m_connection.database());
+        QVERIFY2(q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql), qPrintable(q.lastError().text()));
+        for (qsizetype i = 0; i < sql.count(u'?'); ++i)
+            q.addBindValue(10.0);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        QStringList plan;
+        while (q.next())
+            plan.append(q.value(QStringLiteral("detail")).toString());
+        QVERIFY2(!plan.isEmpty(), b.name);
+        for (const QString &step : plan) {
+            const QString context = QStringLiteral("%1: %2").arg(QLatin1String(b.name), plan.join(QStringLiteral(" | ")));
+            QVERIFY2(!fullScan.match(step).hasMatch(), qPrintable(context));
+            QVERIFY2(!step.contains(QStringLiteral("TEMP B-TREE")), qPrintable(context));
+            QVERIFY2(!step.contains(QStringLiteral("AUTOMATIC")), qPrintable(context));
+        }
+    }
+}
+
+void TstSampleCatalogue::seriesLookLikeACatalogue_data()
+{
+    queryPlansUseIndexes_data();
+}
+
+// What the selection and an engineer expect of every series: a few pumps at a
+// handful of flows, each pump at every flow, the families in order of size.
+void TstSampleCatalogue::seriesLookLikeACatalogue()
+{
+    QFETCH(QString, table);
+    Dataset pumps(QStringLiteral("pumps"), m_connection);
+    pumps.setSql(QStringLiteral("SELECT IdPump, Cate, PumpModel, HP, A FROM %1 ORDER BY IdPump").arg(table));
+    pumps.open();
+    QVERIFY2(pumps.recordCount() >= 4 && pumps.recordCount() <= 15, qPrintable(QString::number(pumps.recordCount())));
+    int lastCate = 0;
+    for (; !pumps.eof(); pumps.next()) {
+        QVERIFY(!pumps.fieldAsText(QStringLiteral("PumpModel")).isEmpty());
+        QVERIFY(pumps.fieldAsFloat(QStringLiteral("HP")) > 0);
+        QVERIFY(pumps.fieldAsFloat(QStringLiteral("A")) > 0);
+        // One family's pumps follow each other, the groups in order.
+        const int cate = pumps.fieldAsInteger(QStringLiteral("Cate"));
+        QVERIFY(cate == lastCate || cate == lastCate + 1);
+        lastCate = cate;
+    }
+
+    Dataset flows(QStringLiteral("flows"), m_connection);
+    flows.setSql(Statements::distinctFlows(table));
+    flows.open();
+    QVERIFY(flows.recordCount() >= 6 && flows.recordCount() <= 10);
+
+    Dataset rows(QStringLiteral("rows"), m_connection);
+    rows.setSql(QStringLiteral("SELECT IdPump, WaterOut, PSI, Ok, Cate FROM %1_Out ORDER BY WaterOut, IdPump").arg(table));
+    rows.open();
+    QCOMPARE(rows.recordCount(), pumps.recordCount() * flows.recordCount());
+    // Within a family a later pump is a bigger one: at every flow its head is
+    // no lower than the one before it.
+    std::map<std::pair<double, int>, double> lastHead;
+    for (; !rows.eof(); rows.next()) {
+        const double flow = rows.fieldAsFloat(QStringLiteral("WaterOut"));
+        const int ok = rows.fieldAsInteger(QStringLiteral("Ok"));
+        QVERIFY(ok >= 1 && ok <= 4);
+        if (flow == 0)
+            QCOMPARE(ok, 4);
+        QVERIFY(rows.fieldAsFloat(QStringLiteral("PSI")) > 0);
+        const auto key = std::make_pair(flow, rows.fieldAsInteger(QStringLiteral("Cate")));
+        const double psi = rows.fieldAsFloat(QStringLiteral("PSI"));
+        if (lastHead.count(key))
+            QVERIFY2(psi >= lastHead[key], qPrintable(QStringLiteral("IdPump %1 at %2")
+                                                          .arg(rows.fieldAsInteger(QStringLiteral("IdPump")))
+                                                          .arg(flow)));
+        lastHead[key] = psi;
+    }
+}
+
+void TstSampleCatalogue::saysWhatItIs()
+{
+    Dataset about(QStringLiteral("about"), m_connection);
+    about.setSql(QStringLiteral("SELECT Topic, Text FROM About"));
+    about.open();
+    QString all;
+    for (; !about.eof(); about.next())
+        all += about.fieldAsText(QStringLiteral("Text")) + u'\n';
+    for (const QString &needed : {QStringLiteral("Illustrative sample data"), QStringLiteral("not any maker's"),
+                                  QStringLiteral("m³/h"), QStringLiteral("metres of water column"),
+                                  QStringLiteral("in kW"), QStringLiteral("400 V"), QStringLiteral("--check")})
+        QVERIFY2(all.contains(needed), qPrintable(needed));
+}
+
+int runSampleCatalogueTests(int argc, char **argv)
+{
+    TstSampleCatalogue test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_samplecatalogue.moc"
