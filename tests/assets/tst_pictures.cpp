@@ -1,0 +1,157 @@
+// Every picture compiled into norvela_assets loads as SVG, has the size the
+// screens are laid out for, and draws something.
+#include <QDirIterator>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSvgRenderer>
+#include <QtTest>
+
+namespace {
+
+struct Picture {
+    const char *path;
+    int width;
+    int height;
+};
+
+// Pictures drawn edge to edge (buttons, background, drawings); icons may be
+// transparent around their shape.
+bool isOpaque(const QString &path) { return !path.startsWith(QLatin1String(":/icons/")); }
+
+QList<Picture> expectedPictures()
+{
+    QList<Picture> list = {
+        {":/shell/background.svg", 912, 525},
+        {":/shell/btn1.svg", 221, 55},
+        {":/shell/btn2.svg", 221, 57},
+        {":/shell/btn3.svg", 221, 57},
+        {":/shell/btn4.svg", 221, 57},
+        {":/shell/btn5.svg", 221, 57},
+        {":/info/selcalc_2.svg", 221, 57},
+        {":/info/selcalc_20.svg", 221, 57},
+        {":/info/selcalc_3.svg", 221, 57},
+        {":/info/call.svg", 750, 100},
+        {":/icons/tick.svg", 32, 32},
+        {":/icons/cross.svg", 32, 32},
+        {":/icons/door.svg", 32, 32},
+        {":/icons/printer.svg", 32, 32},
+        {":/icons/back.svg", 32, 32},
+        {":/icons/app.svg", 32, 32},
+        {":/icons/tree.svg", 32, 32},
+    };
+    static QList<QByteArray> pumpPaths;
+    if (pumpPaths.isEmpty())
+        for (int i = 1; i <= 23; ++i)
+            pumpPaths << QByteArray(":/pumps/img_") + QByteArray::number(i) + ".svg";
+    for (const QByteArray &p : std::as_const(pumpPaths))
+        list.append({p.constData(), 420, 297});
+    return list;
+}
+
+QImage render(const QString &path, QSize size)
+{
+    QSvgRenderer renderer(path);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    painter.end();
+    return image;
+}
+
+} // namespace
+
+class TestPictures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void picture_data();
+    void picture();
+    void noUnexpectedPictures();
+    void aliasesShowTheSameDrawing();
+};
+
+void TestPictures::initTestCase()
+{
+    Q_INIT_RESOURCE(pictures);
+}
+
+void TestPictures::init()
+{
+    // The SVG parser reports unsupported or broken markup as warnings.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+}
+
+void TestPictures::picture_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QSize>("size");
+    for (const Picture &p : expectedPictures())
+        QTest::newRow(p.path) << QString::fromLatin1(p.path) << QSize(p.width, p.height);
+}
+
+void TestPictures::picture()
+{
+    QFETCH(QString, path);
+    QFETCH(QSize, size);
+
+    QVERIFY2(QFile::exists(path), qPrintable(path));
+    QSvgRenderer renderer(path);
+    QVERIFY2(renderer.isValid(), qPrintable(path));
+    QCOMPARE(renderer.defaultSize(), size);
+    QCOMPARE(renderer.viewBoxF(), QRectF(QPointF(0, 0), QSizeF(size)));
+
+    const QImage image = render(path, size);
+    QSet<QRgb> colours;
+    qint64 painted = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 0)
+                ++painted;
+            if (colours.size() < 64)
+                colours.insert(line[x]);
+        }
+    }
+    const qint64 total = qint64(size.width()) * size.height();
+    QVERIFY2(colours.size() >= 3, qPrintable(path + QStringLiteral(": blank or single-coloured")));
+    if (isOpaque(path)) {
+        QCOMPARE(painted, total);
+    } else {
+        QVERIFY2(painted >= total / 10, qPrintable(path + QStringLiteral(": almost nothing drawn")));
+        QVERIFY2(painted < total, qPrintable(path + QStringLiteral(": icon has no transparent margin")));
+    }
+}
+
+void TestPictures::noUnexpectedPictures()
+{
+    QSet<QString> expected;
+    for (const Picture &p : expectedPictures())
+        expected.insert(QString::fromLatin1(p.path));
+
+    QSet<QString> found;
+    for (const QString &folder : {QStringLiteral(":/shell"), QStringLiteral(":/info"),
+                                 QStringLiteral(":/icons"), QStringLiteral(":/pumps")}) {
+        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found.insert(it.next());
+    }
+    QCOMPARE(found, expected);
+}
+
+void TestPictures::aliasesShowTheSameDrawing()
+{
+    const QSize size(420, 297);
+    QCOMPARE(render(QStringLiteral(":/pumps/img_6.svg"), size),
+             render(QStringLiteral(":/pumps/img_5.svg"), size));
+    QCOMPARE(render(QStringLiteral(":/pumps/img_14.svg"), size),
+             render(QStringLiteral(":/pumps/img_13.svg"), size));
+}
+
+QTEST_MAIN(TestPictures)
+#include "tst_pictures.moc"
