@@ -47,6 +47,7 @@ void CatalogueConnection::open(const QString &databaseFile)
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!db.open()) {
         const QString message = engineMessage(db.lastError());
+        db = QSqlDatabase();
         close();
         throw PlatformError(message);
     }
@@ -54,6 +55,7 @@ void CatalogueConnection::open(const QString &databaseFile)
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
         const QString message = engineMessage(probe.lastError());
         probe = QSqlQuery();
+        db = QSqlDatabase();
         close();
         throw PlatformError(message + QStringLiteral(": ") + databaseFile);
     }

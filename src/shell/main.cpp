@@ -1,8 +1,6 @@
 #include "fonts.h"
 #include "guiapplication.h"
-#include "messagebox.h"
 #include "norvelaprogram.h"
-#include "platformerror.h"
 #include "tformmain.h"
 
 #include <QIcon>
@@ -18,13 +16,9 @@ int main(int argc, char *argv[])
     Fonts::setupPersian();
 
     NorvelaProgram program;
-    try {
-        program.startUp();
-    } catch (const PlatformError &e) {
-        // A start-up failure ends the program before its main window shows.
-        MessageBox::show(e.message(), QStringLiteral("Application Error"), QMessageBox::Critical);
+    // A start-up failure ends the program before its main window shows.
+    if (!program.start())
         return 1;
-    }
     program.FormMain->show();
     return app.exec();
 }

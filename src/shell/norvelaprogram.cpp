@@ -1,6 +1,7 @@
 #include "norvelaprogram.h"
 
 #include "messagebox.h"
+#include "platformerror.h"
 #include "tform99.h"
 #include "tform_message.h"
 #include "tform_resultpump.h"
@@ -30,4 +31,15 @@ void NorvelaProgram::startUp()
     Form_ResultPump = new TForm_ResultPump(Selection, main);
     Form99 = new TForm99(*DataModule1, Selection, *Form_Message, *Form_ResultPump, main);
     FormMain->setScreens(nullptr, nullptr, nullptr);
+}
+
+bool NorvelaProgram::start()
+{
+    try {
+        startUp();
+        return true;
+    } catch (const PlatformError &e) {
+        MessageBox::show(e.message(), QStringLiteral("Application Error"), QMessageBox::Critical);
+        return false;
+    }
 }

@@ -26,6 +26,10 @@ public:
     // after that point then do not exist.
     void startUp();
 
+    // startUp() as the program runs it: a failure shows the "Application
+    // Error" box and gives false; the main window is then never shown.
+    bool start();
+
     RegRec InstallSettings;
     SelectionContext Selection;
     std::unique_ptr<TDataModule1> DataModule1;

@@ -1,0 +1,261 @@
+#include "boxanswerer.h"
+#include "guiapplication.h"
+#include "launchexternal.h"
+#include "norvelaprogram.h"
+#include "platformerror.h"
+#include "testcatalogue.h"
+#include "tformmain.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+class TestShell : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString storeFile() const { return m_dir.filePath(QStringLiteral("config/Norvela1/HKEY_CURRENT_USER.reg")); }
+
+    void writeStore(const QString &dbPath, const QString &dbName, const QString &installPath = {})
+    {
+        QDir().mkpath(m_dir.filePath(QStringLiteral("config/Norvela1")));
+        QFile f(storeFile());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QString text = QStringLiteral(
+                                 "Windows Registry Editor Version 5.00\n\n"
+                                 "[HKEY_CURRENT_USER\\Software\\Norvela1\\Variable]\n"
+                                 "\"DataBasePath\"=\"%1\"\n\"DataBaseName\"=\"%2\"\n"
+                                 "\"HelpPath\"=\"/opt/Pump/Help/\"\n\"HelpFileName\"=\"Norvela.html\"\n"
+                                 "\"InstallPath\"=\"%3\"\n")
+                                 .arg(dbPath, dbName, installPath);
+        f.write(text.toUtf8());
+    }
+
+    QString catalogue()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("db/db_Norvela.sqlite"));
+        if (!QFile::exists(file)) {
+            QDir().mkpath(m_dir.filePath(QStringLiteral("db")));
+            TestCatalogue::addSeries(file, QStringLiteral("T_Pump01_01_01_1"), {{1, 1, QStringLiteral("WKL 65/2")}},
+                                     {{1, 10, 30, 1, 1}});
+        }
+        return file;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
+        QApplication::setApplicationDisplayName(QStringLiteral("Norvela"));
+    }
+    void init() { QFile::remove(storeFile()); }
+
+    void startUpFailures_data()
+    {
+        QTest::addColumn<bool>("haveStore");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("boxes");
+        const QString missingStore =
+            QStringLiteral("Error, The registery file is empty. Please reinstall application.");
+        QTest::newRow("no settings store") << false << QString() << QString()
+                                           << QStringList{missingStore, QStringLiteral("unable to open database file")};
+        QTest::newRow("missing file") << true << m_dir.filePath(QStringLiteral("nowhere/")) << QStringLiteral("db.sqlite")
+                                      << QStringList{QStringLiteral("unable to open database file")};
+        QTest::newRow("a folder") << true << m_dir.path() + u'/' << QStringLiteral("config")
+                                  << QStringList{QStringLiteral("unable to open database file")};
+        QTest::newRow("not a database") << true << m_dir.path() + u'/' << QStringLiteral("config/Norvela1/HKEY_CURRENT_USER.reg")
+                                        << QStringList{QStringLiteral("file is not a database")};
+        QTest::newRow("path without its slash") << true << m_dir.filePath(QStringLiteral("db")) << QStringLiteral("db_Norvela.sqlite")
+                                                << QStringList{QStringLiteral("dbdb_Norvela.sqlite")};
+    }
+    void startUpFailures()
+    {
+        QFETCH(bool, haveStore);
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        QFETCH(QStringList, boxes);
+        catalogue();
+        if (haveStore)
+            writeStore(path, name);
+        BoxAnswerer answerer;
+        NorvelaProgram program;
+        QVERIFY(!program.start());
+        const auto seen = answerer.seen();
+        QCOMPARE(seen.size(), boxes.size());
+        for (int i = 0; i < boxes.size(); ++i)
+            QVERIFY2(seen[i].text.contains(boxes[i]), qPrintable(seen[i].text));
+        QCOMPARE(seen.last().caption, QStringLiteral("Application Error"));
+        QCOMPARE(seen.last().icon, QMessageBox::Critical);
+        QVERIFY(!program.FormMain->isVisible());
+        QVERIFY(!program.Form99);   // the later screens were never created
+    }
+
+    void mainWindowFillsTheScreenLessTheTaskBar()
+    {
+        writeStore(m_dir.filePath(QStringLiteral("db/")), QStringLiteral("db_Norvela.sqlite"));
+        catalogue();
+        NorvelaProgram program;
+        QVERIFY(program.start());
+        QCOMPARE(program.FormMain->helpFile(), QStringLiteral("/opt/Pump/Help/Norvela.html"));
+        TFormMain &w = *program.FormMain;
+        QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QRect screen = w.screen()->geometry();
+        QCOMPARE(w.geometry(), QRect(screen.x(), screen.y(), screen.width(), screen.height() - 40));
+        const struct { const char *name; int top; int height; } buttons[] = {
+            {"btn5", 48, 57}, {"btn4", 129, 57}, {"btn3", 209, 57}, {"btn2", 289, 57},
+            {"btn1", screen.height() - 40 - 23 - 55, 55}};
+        for (const auto &b : buttons) {
+            auto *button = w.findChild<QToolButton *>(QString::fromLatin1(b.name));
+            QVERIFY(button);
+            QCOMPARE(button->geometry(), QRect(screen.width() - 17 - 221, b.top, 221, b.height));
+            QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+        }
+        auto *n1 = w.findChild<QAction *>(QStringLiteral("N1"));
+        QVERIFY(n1);
+        QCOMPARE(n1->text(), QStringLiteral("Exit"));
+        QCOMPARE(n1->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
+        QVERIFY(w.popupMenu()->actions().contains(n1));
+    }
+
+    void launchRequests_data()
+    {
+        QTest::addColumn<QString>("installPath");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("install path") << QStringLiteral("/home/u/Pump/") << QStringLiteral("/home/u/Pump/mysite/default.html")
+                                      << QStringLiteral("/home/u/Pump/mysite/");
+        QTest::newRow("no trailing slash: glued") << QStringLiteral("/home/u/Pump")
+                                                  << QStringLiteral("/home/u/Pumpmysite/default.html")
+                                                  << QStringLiteral("/home/u/Pumpmysite/");
+        const QString longPath = QStringLiteral("/srv/") + QString(90, u'x') + QStringLiteral("/Pump/");
+        QTest::newRow("longer than 79 characters, passed whole")
+            << longPath << longPath + QStringLiteral("mysite/default.html") << longPath + QStringLiteral("mysite/");
+    }
+    void launchRequests()
+    {
+        QFETCH(QString, installPath);
+        QFETCH(QString, page);
+        QFETCH(QString, folder);
+        RegRec settings;
+        settings.InstallPath = installPath;
+        TFormMain w(settings);
+        QCOMPARE(w.webPage(), page);
+        QCOMPARE(w.webFolder(), folder);
+        const LaunchRequest r = launchRequestFor(QStringLiteral("Explorer.exe"), page, folder);
+        QCOMPARE(r.program, QStringLiteral("xdg-open"));
+        QCOMPARE(r.arguments, QStringList{page});
+        QCOMPARE(r.workingDirectory, folder);
+    }
+
+    void catalogueButtonOpensThePageWithTheDesktopHandler()
+    {
+        // A stand-in for the desktop's opener records what it was given.
+        const QString bin = m_dir.filePath(QStringLiteral("bin"));
+        const QString record = m_dir.filePath(QStringLiteral("opened.txt"));
+        QDir().mkpath(bin);
+        QFile opener(bin + QStringLiteral("/xdg-open"));
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write(QStringLiteral("#!/bin/sh\npwd > '%1.tmp'\nprintf '%s\\n' \"$@\" >> '%1.tmp'\nmv '%1.tmp' '%1'\n")
+                         .arg(record).toUtf8());
+        opener.close();
+        opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", bin.toUtf8() + ':' + oldPath);
+
+        const QString install = m_dir.filePath(QStringLiteral("Pump")) + u'/';
+        QDir().mkpath(install + QStringLiteral("mysite"));
+        RegRec settings;
+        // Shell syntax in the path must stay plain text.
+        settings.InstallPath = install + QStringLiteral("a $(touch pwned) b/");
+        QDir().mkpath(settings.InstallPath + QStringLiteral("mysite"));
+        TFormMain w(settings);
+        w.findChild<QToolButton *>(QStringLiteral("btn3"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
+        qputenv("PATH", oldPath);
+        QFile f(record);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        // The folder and the page arrive whole, as one argument: no shell read them.
+        QCOMPARE(lines, (QStringList{QDir(w.webFolder()).canonicalPath(), w.webPage()}));
+        QVERIFY(!QFile::exists(QDir(w.webFolder()).filePath(QStringLiteral("pwned"))));
+    }
+
+    void anErrorInAnEventHandlerShowsTheErrorBoxAndGoesOn()
+    {
+        QPushButton button;
+        int clicks = 0;
+        connect(&button, &QPushButton::clicked, [&] {
+            ++clicks;
+            throw PlatformError(QStringLiteral("disk I/O error"));
+        });
+        button.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&button));
+        BoxAnswerer answerer;
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QTRY_COMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen()[0].text, QStringLiteral("disk I/O error"));
+        QCOMPARE(answerer.seen()[0].icon, QMessageBox::Critical);
+        QCOMPARE(answerer.seen()[0].caption, QStringLiteral("Norvela"));
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QTRY_COMPARE(answerer.seen().size(), 2);
+        QCOMPARE(clicks, 2);
+    }
+
+    // Last: ending the event loop leaves the application closing.
+    void exitPaths_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("btn1") << QStringLiteral("btn1");
+        QTest::newRow("N1") << QStringLiteral("N1");
+        QTest::newRow("Alt+F4") << QStringLiteral("alt-f4");
+    }
+    void exitPaths()
+    {
+        QFETCH(QString, how);
+        writeStore(m_dir.filePath(QStringLiteral("db/")), QStringLiteral("db_Norvela.sqlite"));
+        catalogue();
+        NorvelaProgram program;
+        QVERIFY(program.start());
+        TFormMain &w = *program.FormMain;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        BoxAnswerer answerer;
+        bool ended = false;
+        QTimer::singleShot(0, &w, [&] {
+            if (how == QStringLiteral("btn1"))
+                w.findChild<QToolButton *>(QStringLiteral("btn1"))->click();
+            else if (how == QStringLiteral("N1"))
+                w.findChild<QAction *>(QStringLiteral("N1"))->trigger();
+            else
+                QTest::keyClick(&w, Qt::Key_F4, Qt::AltModifier);
+        });
+        // A guard in case the program does not end: the test fails instead of hanging.
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] { QApplication::exit(2); });
+        guard.start(20000);
+        const int status = QApplication::exec();
+        ended = status == 0;
+        QVERIFY(ended);
+        QVERIFY(answerer.seen().isEmpty());   // no question asked
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    GuiApplication app(argc, argv);
+    TestShell test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_shell.moc"
