@@ -1,0 +1,369 @@
+#include "referencesheets.h"
+
+#include <QList>
+#include <QPainter>
+#include <QTextLayout>
+#include <QStringList>
+#include <vector>
+
+namespace ReferenceSheets {
+
+namespace {
+
+const QColor Ink(20, 20, 20);
+const QColor Blue(0, 51, 153);
+const QColor HeaderFill(220, 230, 245);
+const QColor Red(200, 0, 0);
+
+QFont tahoma(int pixels, bool bold = false)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+// Persian digits and decimal separator, as a Persian sheet prints numbers.
+QString fa(const QString &latin)
+{
+    QString out = latin;
+    for (QChar &c : out) {
+        if (c >= u'0' && c <= u'9')
+            c = QChar(0x06F0 + (c.unicode() - u'0'));
+        else if (c == u'.')
+            c = QChar(0x066B);
+    }
+    return out;
+}
+
+QString fa(double value, int decimals)
+{
+    return fa(QString::number(value, 'f', decimals));
+}
+
+struct HeaderCell
+{
+    QString text;
+    int colSpan = 1;
+    int rowSpan = 1;
+};
+
+// Writes a sheet from the top down, right to left: paragraphs wrap within
+// the margins, tables have their first column on the right.
+class SheetWriter
+{
+public:
+    SheetWriter(QPainter &painter, int width, int margin)
+        : m_p(painter), m_left(margin), m_width(width - 2 * margin)
+    {
+        m_p.setLayoutDirection(Qt::RightToLeft);
+        m_p.setRenderHint(QPainter::Antialiasing);
+        m_p.setRenderHint(QPainter::TextAntialiasing);
+    }
+
+    int y() const { return m_y; }
+    void skip(int pixels) { m_y += pixels; }
+
+    void heading(const QString &text, int pixels, const QColor &colour)
+    {
+        m_p.setFont(tahoma(pixels, true));
+        m_p.setPen(colour);
+        const QRect box(m_left, m_y, m_width, pixels * 2);
+        const QRect used = m_p.boundingRect(box, Qt::AlignHCenter | Qt::AlignTop, text);
+        m_p.drawText(box, Qt::AlignHCenter | Qt::AlignTop, text);
+        m_y += used.height() + 4;
+        m_p.setPen(QPen(colour, 2));
+        m_p.drawLine(m_left + m_width / 4, m_y, m_left + 3 * m_width / 4, m_y);
+        m_y += 10;
+    }
+
+    // Lines are set closer than the Persian face's own line height, which
+    // leaves room for marks far above and below that these texts do not use.
+    void paragraph(const QString &text, int pixels, const QColor &colour = Ink, bool bold = false,
+                   int indent = 0)
+    {
+        const QFont font = tahoma(pixels, bold);
+        QTextLayout layout(text, font);
+        QTextOption option(Qt::AlignRight | Qt::AlignAbsolute);
+        option.setTextDirection(Qt::RightToLeft);
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        const double pitch = pixels * 1.65;
+        const double raise = QFontMetricsF(font).ascent() - pixels * 1.15;
+        double y = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(m_width - indent);
+            line.setPosition(QPointF(0, y - raise));
+            y += pitch;
+        }
+        layout.endLayout();
+        m_p.setPen(colour);
+        layout.draw(&m_p, QPointF(m_left, m_y));
+        m_y += int(y) + 3;
+    }
+
+    void bullet(const QString &text, int pixels, const QColor &colour = Ink)
+    {
+        m_p.setFont(tahoma(pixels));
+        m_p.setPen(colour);
+        const int right = m_left + m_width;
+        m_p.setBrush(colour);
+        m_p.setPen(Qt::NoPen);
+        const double r = pixels / 6.0;
+        m_p.drawEllipse(QPointF(right - r - 2, m_y + pixels * 0.85), r, r);
+        paragraph(text, pixels, colour, false, pixels);
+    }
+
+    // widths: from the right; header rows may span columns and rows.
+    void table(const QList<int> &widths, const QList<QList<HeaderCell>> &header, const QList<QStringList> &rows,
+               int rowHeight, int pixels)
+    {
+        const int total = [&] {
+            int sum = 0;
+            for (int w : widths)
+                sum += w;
+            return sum;
+        }();
+        const int right = m_left + (m_width + total) / 2;
+        std::vector<int> edges{right}; // x of the right edge of each column, then the last left edge
+        for (int w : widths)
+            edges.push_back(edges.back() - w);
+
+        auto cell = [&](int row, int col, int rowSpan, int colSpan) {
+            return QRect(QPoint(edges[size_t(col + colSpan)], m_y + row * rowHeight),
+                         QPoint(edges[size_t(col)] - 1, m_y + (row + rowSpan) * rowHeight - 1));
+        };
+        const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+        m_p.setBrush(Qt::NoBrush);
+
+        // The header: place each cell in the first free column of its row.
+        std::vector<std::vector<bool>> taken(size_t(header.size()), std::vector<bool>(size_t(widths.size())));
+        m_p.setFont(tahoma(pixels, true));
+        for (qsizetype r = 0; r < header.size(); ++r) {
+            int col = 0;
+            for (const HeaderCell &h : header[r]) {
+                while (col < widths.size() && taken[size_t(r)][size_t(col)])
+                    ++col;
+                const QRect box = cell(int(r), col, h.rowSpan, h.colSpan);
+                m_p.fillRect(box, HeaderFill);
+                m_p.setPen(QPen(Blue, 1));
+                m_p.drawRect(box);
+                m_p.setPen(Ink);
+                m_p.drawText(box.adjusted(2, 1, -2, -1), flags, h.text);
+                for (int dr = 0; dr < h.rowSpan; ++dr)
+                    for (int dc = 0; dc < h.colSpan; ++dc)
+                        if (r + dr < header.size())
+                            taken[size_t(r + dr)][size_t(col + dc)] = true;
+                col += h.colSpan;
+            }
+        }
+        const int headerRows = int(header.size());
+        m_p.setFont(tahoma(pixels));
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            for (qsizetype c = 0; c < rows[r].size() && c < widths.size(); ++c) {
+                const QRect box = cell(headerRows + int(r), int(c), 1, 1);
+                if (r % 2 == 1)
+                    m_p.fillRect(box, QColor(245, 247, 252));
+                m_p.setPen(QPen(Blue, 1));
+                m_p.drawRect(box);
+                m_p.setPen(Ink);
+                m_p.drawText(box, flags, rows[r][c]);
+            }
+        }
+        m_y += (headerRows + int(rows.size())) * rowHeight + 8;
+    }
+
+private:
+    QPainter &m_p;
+    int m_left;
+    int m_width;
+    int m_y = 0;
+};
+
+// Peak flow of domestic water by building (m³/h and GPM). Dwellings: Hunter
+// fixture units (6.4 per dwelling with one bathroom, 10 with two) on the
+// flush-tank curve; offices: the usual fixture minima per staff with flush
+// valves; hotels: two guests a room, a private bathroom per room and 15 %
+// for public areas; hospitals: two fixtures a bed at the per-fixture rates
+// for hospitals. Design estimates from building-services practice.
+struct FlowRow
+{
+    int dwellings;
+    int persons;
+    struct Flow
+    {
+        double m3h;
+        int gpm;
+    } flows[5]; // one bathroom, two bathrooms, office, hotel, hospital
+};
+
+const FlowRow FlowRows[] = {
+    {6, 60, {{5.9, 26}, {7.3, 32}, {10.2, 45}, {11.1, 49}, {19.3, 85}}},
+    {8, 80, {{6.6, 29}, {8.6, 38}, {10.2, 45}, {13.2, 58}, {21.8, 96}}},
+    {10, 100, {{7.5, 33}, {10.0, 44}, {10.4, 46}, {15.0, 66}, {27.3, 120}}},
+    {15, 150, {{9.5, 42}, {12.5, 55}, {11.6, 51}, {19.8, 87}, {34.1, 150}}},
+    {20, 200, {{11.4, 50}, {14.8, 65}, {12.5, 55}, {24.5, 108}, {45.4, 200}}},
+    {30, 300, {{14.3, 63}, {19.3, 85}, {14.5, 64}, {33.4, 147}, {54.5, 240}}},
+    {40, 400, {{17.3, 76}, {23.8, 105}, {16.1, 71}, {41.3, 182}, {72.7, 320}}},
+    {50, 500, {{20.2, 89}, {28.2, 124}, {17.5, 77}, {48.1, 212}, {90.8, 400}}},
+    {80, 800, {{28.8, 127}, {40.4, 178}, {21.3, 94}, {64.5, 284}, {145.3, 640}}},
+    {100, 1000, {{34.1, 150}, {47.2, 208}, {23.4, 103}, {74.5, 328}, {181.7, 800}}},
+    {150, 1500, {{45.9, 202}, {60.6, 267}, {28.2, 124}, {100.6, 443}, {272.5, 1200}}},
+    {200, 2000, {{55.2, 243}, {72.7, 320}, {32.7, 144}, {121.5, 535}, {363.4, 1600}}},
+    {300, 3000, {{70.9, 312}, {98.3, 433}, {40.9, 180}, {151.0, 665}, {545.0, 2400}}},
+};
+
+// Booster head (metres of water) by building height and floor area per
+// storey: static lift from a pump room 3 m below ground to a shower head,
+// pipe friction of 0.035 m/m over 1.5 times the developed length of riser and
+// branches, 4 m for meter, strainer, check valve and manifold, and 2 bar left
+// at the highest fixture; suction from a tank at pump level.
+const int FloorAreas[] = {100, 200, 300, 500, 750, 1000, 1500, 2000};
+struct HeadRow
+{
+    int height;
+    int head[8];
+};
+const HeadRow HeadRows[] = {
+    {15, {43, 43, 44, 44, 44, 45, 45, 46}},          {20, {48, 49, 49, 49, 50, 50, 51, 51}},
+    {25, {54, 54, 54, 54, 55, 55, 56, 56}},          {30, {59, 59, 59, 60, 60, 60, 61, 62}},
+    {35, {64, 64, 65, 65, 65, 66, 66, 67}},          {40, {69, 70, 70, 70, 71, 71, 72, 72}},
+    {50, {80, 80, 80, 81, 81, 82, 82, 83}},          {60, {90, 91, 91, 91, 92, 92, 93, 93}},
+    {70, {101, 101, 101, 102, 102, 103, 103, 104}},  {80, {111, 112, 112, 112, 113, 113, 114, 114}},
+    {100, {132, 133, 133, 133, 134, 134, 135, 135}}, {120, {154, 154, 154, 154, 155, 155, 156, 156}},
+    {150, {185, 185, 186, 186, 186, 187, 187, 188}}, {200, {238, 238, 238, 239, 239, 239, 240, 240}},
+};
+
+// Hose-reel nozzles (EN 671-1): flow in GPM at 2, 4 and 6 bar.
+struct NozzleRow
+{
+    int millimetres;
+    double gpm[3];
+};
+const NozzleRow NozzleRows[] = {
+    {6, {6.3, 9.0, 10.8}},
+    {8, {10.3, 14.8, 18.0}},
+    {10, {15.6, 22.2, 26.9}},
+    {12, {23.8, 33.8, 41.2}},
+};
+
+QImage blankSheet(const QSize &size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    return image;
+}
+
+} // namespace
+
+QImage flowAndPressure()
+{
+    QImage image = blankSheet(FlowAndPressureSize);
+    QPainter painter(&image);
+    SheetWriter sheet(painter, image.width(), 20);
+    sheet.skip(12);
+    sheet.heading(QStringLiteral("محاسبه آبدهی و فشار بوستر پمپ"), 26, Blue);
+    sheet.paragraph(
+        QStringLiteral("برای انتخاب بوستر پمپ، ابتدا حداقل آبدهی لازم را بر حسب متر مکعب در ساعت از جدول ۱ و "
+                       "فشار لازم را بر حسب متر ستون آب از جدول ۲ بخوانید؛ سپس تعداد و ظرفیت پمپ‌ها را در بخش "
+                       "«انتخاب تعداد و ظرفیت الکتروپمپ‌ها» تعیین کنید."),
+        15);
+    sheet.skip(4);
+
+    sheet.paragraph(QStringLiteral("جدول ۱ – آبدهی لازم برای آبرسانی ساختمان‌ها"), 16, Blue, true);
+    QList<QStringList> flows;
+    for (const FlowRow &row : FlowRows) {
+        QStringList cells{fa(QString::number(row.dwellings)), fa(QString::number(row.persons))};
+        for (const auto &f : row.flows)
+            cells << fa(f.m3h, 1) << fa(QString::number(f.gpm));
+        flows.append(cells);
+    }
+    const QString m3h = QStringLiteral("m³/h");
+    const QString gpm = QStringLiteral("GPM");
+    sheet.table({72, 86, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63},
+                {{{QStringLiteral("تعداد واحد مسکونی"), 1, 2},
+                  {QStringLiteral("تعداد کارمند، مهمان یا تخت"), 1, 2},
+                  {QStringLiteral("مسکونی یک حمام"), 2},
+                  {QStringLiteral("مسکونی دو حمام"), 2},
+                  {QStringLiteral("اداری"), 2},
+                  {QStringLiteral("هتل"), 2},
+                  {QStringLiteral("بیمارستان"), 2}},
+                 {{m3h}, {gpm}, {m3h}, {gpm}, {m3h}, {gpm}, {m3h}, {gpm}, {m3h}, {gpm}}},
+                flows, 22, 13);
+
+    sheet.paragraph(QStringLiteral("جدول ۲ – فشار لازم بوستر پمپ (متر ستون آب)"), 16, Blue, true);
+    QList<QStringList> heads;
+    for (const HeadRow &row : HeadRows) {
+        QStringList cells{fa(QString::number(row.height))};
+        for (int h : row.head)
+            cells << fa(QString::number(h));
+        heads.append(cells);
+    }
+    QList<HeaderCell> areas;
+    for (int a : FloorAreas)
+        areas.append({fa(QString::number(a))});
+    sheet.table({132, 80, 80, 80, 80, 80, 80, 80, 80},
+                {{{QStringLiteral("ارتفاع ساختمان (متر)"), 1, 2}, {QStringLiteral("مساحت هر طبقه (متر مربع)"), 8}},
+                 areas},
+                heads, 21, 13);
+
+    sheet.paragraph(QStringLiteral("توضیحات:"), 15, Blue, true);
+    sheet.bullet(QStringLiteral("فشار جدول ۲ شامل اختلاف ارتفاع تا بالاترین مصرف‌کننده، افت لوله‌ها و "
+                                "لوازم و فشار باقیمانده ۲ بار است؛ مکش پمپ از مخزن هم‌تراز فرض شده است."),
+                 13);
+    sheet.bullet(QStringLiteral("مثال: ساختمان ۱۰ طبقه به ارتفاع ۳۲ متر با ۴۰ واحد مسکونی دو حمام و ۳۰۰ "
+                                "متر مربع در هر طبقه: آبدهی از جدول ۱ برابر ۲۳٫۸ متر مکعب در ساعت یا ۱۰۵ GPM، و "
+                                "فشار از جدول ۲ حدود ۶۲ متر ستون آب است. هتلی با ۲۰۰ مهمان ۲۴٫۵ متر مکعب "
+                                "در ساعت یا ۱۰۸ GPM لازم دارد."),
+                 13);
+    sheet.bullet(QStringLiteral("ساختمان‌های بلندتر از پنج طبقه، یا با فشار ایستابی بیش از ۵٫۵ بار در "
+                                "پایین‌ترین مصرف‌کننده، را منطقه‌بندی کنید یا شیر فشارشکن بگذارید."),
+                 13);
+    sheet.bullet(QStringLiteral("آتش‌نشانی – قرقره (Hose Reel): شیلنگ ۲۵ میلی‌متری به طول ۳۰ متر با "
+                                "سرلوله ۶ تا ۸ میلی‌متر و دست کم ۲ بار فشار در بالاترین جعبه؛ معمولاً دو "
+                                "قرقره همزمان کار می‌کنند (۳ تا ۵ متر مکعب در ساعت)."),
+                 13, Red);
+    sheet.bullet(QStringLiteral("جعبه آتش‌نشانی با شیر ۱½ اینچ: ۱۰۰ GPM (حدود ۲۳ متر مکعب در ساعت) با "
+                                "۴٫۵ بار فشار. هر جعبه شعاعی ۲۰ متری را پوشش می‌دهد و فاصله جعبه‌ها حداکثر "
+                                "۳۰ متر است. آبدهی آتش‌نشانی به آبدهی مصرفی افزوده می‌شود."),
+                 13, Red);
+
+    QList<QStringList> nozzles;
+    for (const NozzleRow &row : NozzleRows)
+        nozzles.append({fa(QString::number(row.millimetres)), fa(row.gpm[0], 1), fa(row.gpm[1], 1),
+                        fa(row.gpm[2], 1)});
+    sheet.table({170, 110, 110, 110},
+                {{{QStringLiteral("قطر سرلوله (میلی‌متر)"), 1, 2}, {QStringLiteral("آبدهی قرقره (GPM)"), 3}},
+                 {{QStringLiteral("۲ بار")}, {QStringLiteral("۴ بار")}, {QStringLiteral("۶ بار")}}},
+                nozzles, 20, 13);
+    return image;
+}
+
+QImage pumpCount()
+{
+    QImage image = blankSheet(PumpCountSize);
+    QPainter painter(&image);
+    painter.setPen(QPen(Blue, 2));
+    painter.drawRect(QRect(QPoint(1, 1), PumpCountSize - QSize(3, 3)));
+    SheetWriter sheet(painter, image.width(), 22);
+    sheet.skip(14);
+    sheet.heading(QStringLiteral("انتخاب تعداد و ظرفیت الکتروپمپ‌ها"), 24, Blue);
+    const QStringList points{
+        QStringLiteral("پس از تعیین آبدهی و فشار کاری بوستر، تعداد پمپ‌ها را انتخاب کنید."),
+        QStringLiteral("برای ساختمان‌هایی با مصرف متوسط، بوستری با دو یا سه پمپ یکسان مناسب است."),
+        QStringLiteral("در بوستر دور ثابت می‌توان برای مصرف کم یک پمپ کوچک کمکی (جاکی) افزود که ظرفیت آن "
+                       "معمولاً ۲۰ تا ۲۵ درصد ظرفیت کل بوستر است."),
+        QStringLiteral("بوستر دور متغیر به پمپ کمکی نیاز ندارد."),
+        QStringLiteral("پیش‌بینی پمپ رزرو به تشخیص طراح و با توجه به نوع ساختمان است."),
+    };
+    for (const QString &point : points)
+        sheet.bullet(point, 16);
+    sheet.skip(4);
+    sheet.bullet(QStringLiteral("پس از تعیین آبدهی بر حسب متر مکعب در ساعت و فشار بر حسب متر ستون آب، مدل "
+                                "پمپ‌ها و مشخصات آن‌ها را از بخش انتخاب الکتروپمپ همین برنامه به دست آورید."),
+                 16, Red);
+    return image;
+}
+
+} // namespace ReferenceSheets

@@ -1,0 +1,46 @@
+#include "tform_pic1.h"
+
+#include "referencesheets.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QScreen>
+#include <QScrollArea>
+
+TForm_Pic1::TForm_Pic1(QWidget *parent)
+    : FixedDialog(QSize(872, 523), parent)
+{
+    setObjectName(QStringLiteral("TForm_Pic1"));
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ScrollBox1"));
+    scroll->setGeometry(8, 8, 857, 505);
+    scroll->setWidgetResizable(false);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    // The picture keeps its own size; the scroll range covers it and its
+    // offset inside the box.
+    const QSize pictureSize = ReferenceSheets::FlowAndPressureSize;
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("ScrollContent"));
+    content->setFixedSize(pictureSize + QSize(5, 6));
+    content->setAutoFillBackground(true);
+    auto *picture = new QLabel(content);
+    picture->setObjectName(QStringLiteral("Image1"));
+    picture->setGeometry(QRect(QPoint(5, 6), pictureSize));
+    picture->setPixmap(QPixmap::fromImage(ReferenceSheets::flowAndPressure()));
+    scroll->setWidget(content);
+}
+
+int TForm_Pic1::placedLeft(int screenWidth, int outerWidth)
+{
+    return (screenWidth - outerWidth) / 2; // C++ division truncates toward zero
+}
+
+void TForm_Pic1::showEvent(QShowEvent *event)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen)
+        move(placedLeft(screen->geometry().width(), frameGeometry().width()), 0);
+    FixedDialog::showEvent(event);
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "fixeddialog.h"
+
+// The guidance on the number and size of the pumps of a booster.
+class TForm_Pic2 : public FixedDialog
+{
+    Q_OBJECT
+public:
+    explicit TForm_Pic2(QWidget *parent = nullptr);
+};

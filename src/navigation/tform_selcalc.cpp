@@ -1,0 +1,57 @@
+#include "tform_selcalc.h"
+
+#include "picturebutton.h"
+#include "selectioncontext.h"
+#include "svgpicture.h"
+#include "tform2.h"
+#include "tform_pic1.h"
+#include "tform_pic2.h"
+
+TForm_SelCalc::TForm_SelCalc(SelectionContext &context, QWidget *parent)
+    : FixedDialog(QSize(409, 241), parent), m_context(context)
+{
+    setObjectName(QStringLiteral("TForm_SelCalc"));
+    const QSize buttonSize(221, 57);
+    struct Place
+    {
+        const char *name;
+        const char *picture;
+        QPoint topLeft;
+    };
+    const Place places[] = {
+        {"SpeedButton2", ":/info/selcalc_2.svg", {180, 12}},
+        {"SpeedButton20", ":/info/selcalc_20.svg", {100, 92}},
+        {"SpeedButton3", ":/info/selcalc_3.svg", {12, 172}},
+    };
+    for (const Place &p : places) {
+        auto *button = new PictureButton(SvgPicture::render(QLatin1String(p.picture), buttonSize), this);
+        button->setObjectName(QLatin1String(p.name));
+        button->setGeometry(QRect(p.topLeft, buttonSize));
+    }
+    connect(findChild<PictureButton *>(QStringLiteral("SpeedButton2")), &QAbstractButton::clicked, this, [this] {
+        if (m_pic1)
+            m_pic1->exec();
+    });
+    connect(findChild<PictureButton *>(QStringLiteral("SpeedButton20")), &QAbstractButton::clicked, this, [this] {
+        if (m_pic2)
+            m_pic2->exec();
+    });
+    connect(findChild<PictureButton *>(QStringLiteral("SpeedButton3")), &QAbstractButton::clicked, this,
+            &TForm_SelCalc::startSelection);
+}
+
+void TForm_SelCalc::setScreens(TForm_Pic1 *flowAndPressure, TForm_Pic2 *pumpCount, TForm2 *firstCategoryScreen)
+{
+    m_pic1 = flowAndPressure;
+    m_pic2 = pumpCount;
+    m_form2 = firstCategoryScreen;
+}
+
+void TForm_SelCalc::startSelection()
+{
+    // A new selection starts with an empty trail; TableName stays until the
+    // first choice overwrites it.
+    m_context.clearTrail();
+    if (m_form2)
+        m_form2->enter();
+}

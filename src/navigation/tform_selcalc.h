@@ -1,0 +1,28 @@
+#pragma once
+
+#include "fixeddialog.h"
+
+struct SelectionContext;
+class TForm2;
+class TForm_Pic1;
+class TForm_Pic2;
+
+// The selection menu: the flow-and-pressure sheet, the pump-count guidance
+// and the start of a pump selection, three picture buttons in a staircase.
+class TForm_SelCalc : public FixedDialog
+{
+    Q_OBJECT
+public:
+    explicit TForm_SelCalc(SelectionContext &context, QWidget *parent = nullptr);
+
+    // The screens the buttons open; they are created after this one.
+    void setScreens(TForm_Pic1 *flowAndPressure, TForm_Pic2 *pumpCount, TForm2 *firstCategoryScreen);
+
+private:
+    void startSelection();
+
+    SelectionContext &m_context;
+    TForm_Pic1 *m_pic1 = nullptr;
+    TForm_Pic2 *m_pic2 = nullptr;
+    TForm2 *m_form2 = nullptr;
+};

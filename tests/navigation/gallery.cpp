@@ -1,0 +1,87 @@
+// Draws every screen of the navigation into PNG files, or shows one of them,
+// so a person can look at them. Not a test.
+#include "categorychain.h"
+#include "categorynavigator.h"
+#include "categorytree.h"
+#include "fonts.h"
+#include "selectioncontext.h"
+#include "tdatamodule1.h"
+#include "tform2.h"
+#include "tform3.h"
+#include "tform4.h"
+#include "tform5.h"
+#include "tform6.h"
+#include "tform99.h"
+#include "tform_call.h"
+#include "tform_message.h"
+#include "tform_pic1.h"
+#include "tform_pic2.h"
+#include "tform_picdata.h"
+#include "tform_resultpump.h"
+#include "tform_selcalc.h"
+#include "tform_tree.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPixmap>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    Fonts::setupPersian();
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    const QStringList args = app.arguments();
+    const QString out = args.value(1, QStringLiteral("/tmp/gallery"));
+    const QString show = args.value(2);
+    QDir().mkpath(out);
+
+    SelectionContext context;
+    CategoryNavigator navigator(context);
+    TDataModule1 data;
+    TForm_SelCalc selCalc(context);
+    TForm_Pic1 pic1;
+    TForm_Pic2 pic2;
+    TForm6 f6(navigator);
+    TForm2 f2(navigator);
+    TForm3 f3(navigator);
+    TForm4 f4(navigator);
+    TForm5 f5(navigator);
+    TForm_Message message;
+    TForm_ResultPump sheet(context);
+    TForm99 f99(data, context, message, sheet);
+    TForm_Call call(QStringLiteral("/nonexistent/"));
+    TForm_Tree tree;
+    TForm_PicData pictures;
+    selCalc.setScreens(&pic1, &pic2, &f2);
+    linkCategoryScreens(f2, f3, f4, f5, f6, f99, sheet, pictures);
+
+    // Walk to the deepest page so that every breadcrumb line is filled; the
+    // page named on the command line is shown where there is one.
+    const QString walk = args.value(3, QStringLiteral("01_02,01_02_02,01_02_02_02,01_02_02_02_03"));
+    for (const QString &code : walk.split(u','))
+        navigator.choose(*CategoryTree::find(code));
+    for (CategoryScreen *s : std::initializer_list<CategoryScreen *>{&f2, &f3, &f4, &f5, &f6}) {
+        // Fills the labels and page without a modal loop.
+        QMetaObject::invokeMethod(s, [s] { s->close(); }, Qt::QueuedConnection);
+        s->enter();
+    }
+
+    QList<QWidget *> screens{&selCalc, &pic1, &pic2, &f2, &f3, &f4, &f5, &f6, &call, &tree};
+    if (!show.isEmpty()) {
+        for (QWidget *w : screens)
+            if (w->objectName() == show) {
+                if (w == &tree)
+                    tree.setGeometry(0, 0, 1366, 738);
+                w->show();
+            }
+        return app.exec();
+    }
+    for (QWidget *w : screens)
+        w->grab().save(out + QLatin1Char('/') + w->objectName() + QStringLiteral(".png"));
+    pic1.findChild<QLabel *>(QStringLiteral("Image1"))->pixmap().save(out + QStringLiteral("/sheet1.png"));
+    TForm_Tree::chart().save(out + QStringLiteral("/chart.png"));
+    for (int n = 1; n <= TForm_PicData::PictureCount; ++n)
+        pictures.picture(n).save(out + QStringLiteral("/img_%1.png").arg(n));
+    return 0;
+}
