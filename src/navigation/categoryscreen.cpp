@@ -86,6 +86,7 @@ CategoryScreen::CategoryScreen(int screen, CategoryNavigator &navigator, QWidget
         for (const CategoryNode *owner : CategoryTree::pageOwners(screen)) {
             auto *page = new QWidget(m_notebook);
             page->setObjectName(owner->page);
+            page->resize(m_notebook->size());
             buildButtons(CategoryTree::children(owner->code), page, m_notebook->width(), 8);
             m_notebook->addWidget(page);
             m_pages.insert(owner->page, page);
@@ -96,7 +97,6 @@ CategoryScreen::CategoryScreen(int screen, CategoryNavigator &navigator, QWidget
     back->setObjectName(QStringLiteral("BitBtn3"));
     back->setFont(tahoma(17));
     back->setCursor(Qt::PointingHandCursor);
-    back->setAutoDefault(false);
     const QImage arrow = SvgPicture::render(QStringLiteral(":/icons/back.svg"), QSize(24, 24));
     if (!arrow.isNull()) {
         back->setIcon(QIcon(QPixmap::fromImage(arrow)));
@@ -116,7 +116,6 @@ void CategoryScreen::buildButtons(const QList<const CategoryNode *> &categories,
         button->setObjectName(category->buttonName());
         button->setFont(tahoma(20));
         button->setCursor(Qt::PointingHandCursor);
-        button->setAutoDefault(false);
         // The model names in Latin letters read left to right.
         if (!category->caption.isRightToLeft())
             button->setLayoutDirection(Qt::LeftToRight);
