@@ -1,0 +1,368 @@
+// The result sheet: filling from the pump query, clearing on close, printing.
+
+#include "boxanswerer.h"
+#include "fonts.h"
+#include "guiapplication.h"
+#include "platformerror.h"
+#include "selectioncontext.h"
+#include "sheetpdf.h"
+#include "sheetprint.h"
+#include "tdatamodule1.h"
+#include "testcatalogue.h"
+#include "tform_resultpump.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QString pumpTable = QStringLiteral("T_Pump01_02_01_03_5");
+const QRect exitButton(16, 444, 99, 41);
+const QRect printButton(126, 444, 99, 41);
+
+QStringList valueTexts(const TForm_ResultPump &sheet)
+{
+    QStringList out;
+    for (int i = 1; i <= 6; ++i)
+        out << sheet.findChild<QLineEdit *>(QStringLiteral("edt%1").arg(i))->text();
+    return out;
+}
+
+QStringList trailTexts(const TForm_ResultPump &sheet)
+{
+    QStringList out;
+    for (int i = 1; i <= 6; ++i)
+        out << sheet.findChild<QLabel *>(QStringLiteral("Label_%1").arg(i))->text();
+    return out;
+}
+
+QPushButton *button(const TForm_ResultPump &sheet, const char *name)
+{
+    return sheet.findChild<QPushButton *>(QLatin1String(name));
+}
+
+bool buttonsVisible(const TForm_ResultPump &sheet)
+{
+    return !button(sheet, "BitBtn1")->isHidden() && !button(sheet, "BitBtn2")->isHidden();
+}
+
+// One series in a fresh catalogue, the pump query and the sheet.
+struct SheetFixture
+{
+    SheetFixture()
+    {
+        const QString file = dir.filePath(QStringLiteral("catalogue.sqlite"));
+        TestCatalogue::addSeries(
+            file, pumpTable,
+            {{1, 1, QStringLiteral("CM 5-4"), 2, 2.0, 0.1 + 0.2, 7.5, QVariant()},
+             {2, 1, QStringLiteral("MV 20/3"), QStringLiteral("1 1/4\""), 1.5, QStringLiteral("D130"), 30,
+              QVariant()}},
+            {});
+        data.openCatalogue(dir.path() + u'/', QStringLiteral("catalogue.sqlite"));
+    }
+
+    void position(int idPump)
+    {
+        data.run(data.ADOQuery2, QStringLiteral("SELECT * FROM %1 WHERE IdPump = ?").arg(pumpTable), {idPump},
+                 false);
+    }
+
+    // Shows the sheet for the current pump; `whileShown` runs once while it
+    // is the modal window and must close it (or have it closed).
+    void fillAndShow(const std::function<void()> &whileShown)
+    {
+        bool ran = false;
+        answerer.onDialog([&](QWidget *modal) {
+            if (modal != &sheet || ran)
+                return;
+            ran = true;
+            whileShown();
+        });
+        sheet.FillResultSheet(data.ADOQuery2);
+        answerer.onDialog({});
+        QVERIFY2(ran, "the sheet was not shown");
+    }
+
+    QTemporaryDir dir;
+    TDataModule1 data;
+    SelectionContext context;
+    TForm_ResultPump sheet{context};
+    BoxAnswerer answerer;
+};
+
+} // namespace
+
+class TestResultPump : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sheetWindow()
+    {
+        SelectionContext context;
+        TForm_ResultPump sheet(context);
+        QCOMPARE(sheet.size(), QSize(922, 509));
+        QVERIFY(sheet.windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(sheet.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(sheet.layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(sheet.findChild<QWidget *>(QStringLiteral("shp1"))->geometry(), QRect(0, 0, 912, 499));
+        const QList<std::pair<QString, QRect>> places = {
+            {QStringLiteral("edt1"), {10, 88, 383, 41}},   {QStringLiteral("edt6"), {800, 88, 99, 41}},
+            {QStringLiteral("img1"), {12, 136, 420, 297}}, {QStringLiteral("Label_1"), {436, 153, 464, 37}},
+            {QStringLiteral("Label_6"), {436, 386, 464, 37}}, {QStringLiteral("Label_Hint"), {423, 441, 475, 37}},
+            {QStringLiteral("BitBtn1"), exitButton},       {QStringLiteral("BitBtn2"), printButton}};
+        for (const auto &[name, place] : places)
+            QCOMPARE(sheet.findChild<QWidget *>(name)->geometry(), place);
+        for (int i = 1; i <= 6; ++i) {
+            auto *edit = sheet.findChild<QLineEdit *>(QStringLiteral("edt%1").arg(i));
+            QVERIFY(edit->isReadOnly());
+            QCOMPARE(edit->layoutDirection(), Qt::LeftToRight);
+        }
+    }
+
+    void fillShowsPumpAndTrail()
+    {
+        SheetFixture f;
+        f.context.TrailCaption = {QStringLiteral("پمپ خارجي"), QStringLiteral("طبقاتي عمودي"),
+                                  QStringLiteral("گراندفوس"), QStringLiteral("سري CR"), {}, {}};
+        f.position(1);
+        QStringList shownValues, shownTrail;
+        bool buttonsShown = false;
+        f.fillAndShow([&] {
+            shownValues = valueTexts(f.sheet);
+            shownTrail = trailTexts(f.sheet);
+            buttonsShown = button(f.sheet, "BitBtn1")->isVisible() && button(f.sheet, "BitBtn2")->isVisible();
+            QTest::mouseClick(button(f.sheet, "BitBtn1"), Qt::LeftButton);
+        });
+        // Whole numbers show without a fraction, floats in the general format,
+        // texts unchanged, a null as the empty text.
+        QCOMPARE(shownValues, QStringList({QStringLiteral("CM 5-4"), QStringLiteral("2"), QStringLiteral("2"),
+                                           QStringLiteral("0.3"), QStringLiteral("7.5"), QString()}));
+        QCOMPARE(shownTrail, QStringList(f.context.TrailCaption.begin(), f.context.TrailCaption.end()));
+        QVERIFY(buttonsShown);
+    }
+
+    void closingClearsValues_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::newRow("exit button") << 0;
+        QTest::newRow("Escape") << 1;
+        QTest::newRow("close()") << 2;
+    }
+
+    void closingClearsValues()
+    {
+        QFETCH(int, way);
+        SheetFixture f;
+        QImage family(40, 30, QImage::Format_RGB32);
+        family.fill(Qt::darkCyan);
+        f.sheet.setPicture(family);
+        f.sheet.setHint(QStringLiteral("کارآيي پمپ فوق عالي است"), Qt::red);
+        f.context.TrailCaption = {QStringLiteral("الف"), QStringLiteral("ب"), QStringLiteral("ج"),
+                                  QStringLiteral("د"), QStringLiteral("ه"), QStringLiteral("و")};
+        f.position(1);
+        f.fillAndShow([&] {
+            if (way == 0)
+                QTest::mouseClick(button(f.sheet, "BitBtn1"), Qt::LeftButton);
+            else if (way == 1)
+                QTest::keyClick(&f.sheet, Qt::Key_Escape);
+            else
+                f.sheet.close();
+        });
+        QVERIFY(!f.sheet.isVisible());
+        QCOMPARE(valueTexts(f.sheet), QStringList(6, QString()));
+        QCOMPARE(trailTexts(f.sheet), QStringList(6, QString()));
+        // The hint and the picture belong to the matching and the tree.
+        auto *hint = f.sheet.findChild<QLabel *>(QStringLiteral("Label_Hint"));
+        QCOMPARE(hint->text(), QStringLiteral("کارآيي پمپ فوق عالي است"));
+        QCOMPARE(hint->palette().color(QPalette::WindowText), QColor(Qt::red));
+        QCOMPARE(f.sheet.picture(), family);
+
+        // The next pump, with a shorter trail, shows nothing of the first.
+        f.context.TrailCaption = {QStringLiteral("الف"), QStringLiteral("ب"), {}, {}, {}, {}};
+        f.position(2);
+        QStringList shownValues, shownTrail;
+        f.fillAndShow([&] {
+            shownValues = valueTexts(f.sheet);
+            shownTrail = trailTexts(f.sheet);
+            f.sheet.close();
+        });
+        QCOMPARE(shownValues, QStringList({QStringLiteral("MV 20/3"), QStringLiteral("1 1/4\""),
+                                           QStringLiteral("1.5"), QStringLiteral("D130"), QStringLiteral("30"),
+                                           QString()}));
+        QCOMPARE(shownTrail, QStringList({QStringLiteral("الف"), QStringLiteral("ب"), {}, {}, {}, {}}));
+    }
+
+    void missingColumnIsReportedAndSheetNotShown_data()
+    {
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("first read") << QStringLiteral("PumpModel");
+        QTest::newRow("last read") << QStringLiteral("A");
+    }
+
+    void missingColumnIsReportedAndSheetNotShown()
+    {
+        QFETCH(QString, missing);
+        SheetFixture f;
+        QStringList columns = {QStringLiteral("PumpModel"), QStringLiteral("M_In"), QStringLiteral("R_In"),
+                               QStringLiteral("Parvaneh"), QStringLiteral("HP"), QStringLiteral("A")};
+        columns.removeOne(missing);
+        TestCatalogue::exec(f.dir.filePath(QStringLiteral("catalogue.sqlite")),
+                            {QStringLiteral("CREATE TABLE Short (IdPump, %1)").arg(columns.join(u',')),
+                             QStringLiteral("INSERT INTO Short VALUES (1, 'X1', 2, 3, 4, 5)")});
+        f.data.run(f.data.ADOQuery2, QStringLiteral("SELECT * FROM Short"), {}, false);
+        bool shown = false;
+        f.answerer.onDialog([&](QWidget *modal) {
+            if (modal == &f.sheet) {
+                shown = true;
+                f.sheet.close();
+            }
+        });
+        QString message;
+        try {
+            f.sheet.FillResultSheet(f.data.ADOQuery2);
+        } catch (const PlatformError &e) {
+            message = e.message();
+        }
+        QVERIFY2(message.contains(u'\'' + missing + u'\''), qPrintable(message));
+        QVERIFY(!shown);
+        QCOMPARE(valueTexts(f.sheet), QStringList(6, QString()));
+    }
+
+    void printsOnePageWithoutButtons_data()
+    {
+        QTest::addColumn<QPageSize>("pageSize");
+        QTest::addColumn<bool>("fillsWidth");
+        QTest::newRow("A4 portrait: fills the width") << QPageSize(QPageSize::A4) << true;
+        QTest::newRow("wide page: fills the height")
+            << QPageSize(QSizeF(400, 100), QPageSize::Millimeter, {}, QPageSize::ExactMatch) << false;
+    }
+
+    void printsOnePageWithoutButtons()
+    {
+        QFETCH(QPageSize, pageSize);
+        QFETCH(bool, fillsWidth);
+        SheetFixture f;
+        f.sheet.setHint(QStringLiteral("کارآيي پمپ فوق عالي است"), Qt::red);
+        f.context.TrailCaption = {QStringLiteral("پمپ خارجي"), QStringLiteral("طبقاتي عمودي"), {}, {}, {}, {}};
+        f.position(1);
+
+        const QString pdf = f.dir.filePath(QStringLiteral("sheet.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(pageSize);
+        printer.setPageOrientation(QPageLayout::Portrait);
+        printer.setPageMargins(QMarginsF(10, 12, 10, 12), QPageLayout::Millimeter);
+
+        QImage onScreen;
+        bool visibleAfter = false;
+        f.fillAndShow([&] {
+            onScreen = f.sheet.findChild<QWidget *>(QStringLiteral("clientArea"))->grab().toImage();
+            f.sheet.printSheet(printer);
+            visibleAfter = button(f.sheet, "BitBtn1")->isVisible() && button(f.sheet, "BitBtn2")->isVisible();
+            f.sheet.close();
+        });
+        QVERIFY(visibleAfter);
+        // The buttons are there on screen, so a blank area on paper means
+        // they were left out.
+        QVERIFY(!SheetPdf::isBlank(onScreen, exitButton));
+        QVERIFY(!SheetPdf::isBlank(onScreen, printButton));
+
+        QCOMPARE(SheetPdf::pageCount(pdf), 1);
+        constexpr int dpi = 144;
+        const QImage page = SheetPdf::renderFirstPage(pdf, dpi);
+        QVERIFY(!page.isNull());
+
+        // The frame sits at the printable area's top-left, scaled by the rule.
+        const QRect target = SheetPrint::targetRect(QSize(912, 499), QSize(printer.width(), printer.height()));
+        QCOMPARE(fillsWidth, target.width() == printer.width());
+        const QRectF paint = printer.pageLayout().paintRect(QPageLayout::Point);
+        const double perDevicePixel = double(dpi) / printer.resolution();
+        const QRect expected = QRectF(paint.left() * dpi / 72.0, paint.top() * dpi / 72.0,
+                                      target.width() * perDevicePixel, target.height() * perDevicePixel)
+                                   .toRect();
+        const QRect frame = SheetPdf::darkBounds(page);
+        const auto near = [](int a, int b) { return std::abs(a - b) <= 3; };
+        QVERIFY2(near(frame.left(), expected.left()) && near(frame.top(), expected.top())
+                     && near(frame.width(), expected.width()) && near(frame.height(), expected.height()),
+                 qPrintable(QStringLiteral("frame %1,%2 %3x%4, expected %5,%6 %7x%8")
+                                .arg(frame.left()).arg(frame.top()).arg(frame.width()).arg(frame.height())
+                                .arg(expected.left()).arg(expected.top()).arg(expected.width())
+                                .arg(expected.height())));
+
+        const QMargins inside(2, 2, 2, 2);
+        QVERIFY(SheetPdf::isBlank(page, SheetPdf::mapFromSheet(exitButton, frame) - inside));
+        QVERIFY(SheetPdf::isBlank(page, SheetPdf::mapFromSheet(printButton, frame) - inside));
+        // The values did reach the paper.
+        QVERIFY(!SheetPdf::isBlank(page, SheetPdf::mapFromSheet(QRect(10, 88, 383, 41), frame) - inside));
+    }
+
+    void failedPrintShowsButtonsAgain()
+    {
+        SheetFixture f;
+        f.position(1);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(f.dir.filePath(QStringLiteral("no such folder/sheet.pdf")));
+        QString message;
+        bool visibleAfter = false;
+        f.fillAndShow([&] {
+            try {
+                f.sheet.printSheet(printer);
+            } catch (const PlatformError &e) {
+                message = e.message();
+            }
+            visibleAfter = buttonsVisible(f.sheet) && button(f.sheet, "BitBtn1")->isVisible();
+            f.sheet.close();
+        });
+        QVERIFY2(message.startsWith(QStringLiteral("Printing failed")), qPrintable(message));
+        QVERIFY(visibleAfter);
+    }
+
+    // main() points CUPS at a server that does not exist: no printer at all.
+    void printButtonWithoutPrinterShowsErrorBox()
+    {
+        SheetFixture f;
+        f.position(1);
+        // The click runs from the sheet's own loop, not inside the answerer's
+        // timer, so that the answerer can answer the error box it opens.
+        bool clicked = false, visibleAfter = false, stillShown = false;
+        f.fillAndShow([&] {
+            QTimer::singleShot(0, &f.sheet, [&] {
+                QTest::mouseClick(button(f.sheet, "BitBtn2"), Qt::LeftButton);
+                clicked = true;
+                visibleAfter = button(f.sheet, "BitBtn1")->isVisible() && button(f.sheet, "BitBtn2")->isVisible();
+                stillShown = f.sheet.isVisible();
+                f.sheet.close();
+            });
+        });
+        QVERIFY(clicked);
+        QCOMPARE(f.answerer.seen().size(), 1);
+        QVERIFY2(f.answerer.seen().first().text.startsWith(QStringLiteral("No default printer is installed")),
+                 qPrintable(f.answerer.seen().first().text));
+        QCOMPARE(f.answerer.seen().first().icon, QMessageBox::Critical);
+        QVERIFY(visibleAfter);
+        QVERIFY(stillShown);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // No CUPS server is reachable here, whatever the machine has installed.
+    qputenv("CUPS_SERVER", "/nonexistent/norvela-test/cups.sock");
+    qunsetenv("PRINTER");
+    qunsetenv("LPDEST");
+    GuiApplication app(argc, argv);
+    Fonts::setupPersian();
+    TestResultPump test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_resultpump.moc"
