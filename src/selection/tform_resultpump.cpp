@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int clientWidth = 912;
@@ -128,8 +130,13 @@ TForm_ResultPump::TForm_ResultPump(const SelectionContext &context, QWidget *par
     for (int i = 0; i < 6; ++i) {
         QLabel *heading = makeLabel(m_client, headingNames[i], headings[i], 31);
         setTextColour(heading, QPalette::WindowText, blue);
-        heading->adjustSize();
-        heading->move(headingLefts[i], 49);
+        heading->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        // Tahoma's ascent is about its pixel size and its line about 1.2
+        // times it; the face standing in for it rises higher. Raise the
+        // heading by the difference, so that its baseline sits where Tahoma's
+        // would, just above the value fields, instead of under them.
+        const int extra = std::max(0, heading->fontMetrics().ascent() - 31);
+        heading->setGeometry(headingLefts[i], 49 - extra, heading->sizeHint().width(), 38 + extra);
     }
 
     const char *const valueNames[6] = {"edt1", "edt2", "edt3", "edt4", "edt5", "edt6"};
@@ -140,6 +147,9 @@ TForm_ResultPump::TForm_ResultPump(const SelectionContext &context, QWidget *par
         edit->setObjectName(QLatin1String(valueNames[i]));
         edit->setGeometry(valuePlaces[i]);
         edit->setReadOnly(true);
+        // Taking the focus on showing would select the value, and the
+        // selection would be printed; a click still selects it for copying.
+        edit->setFocusPolicy(Qt::ClickFocus);
         // Model names and numbers are Latin: they read left to right.
         edit->setLayoutDirection(Qt::LeftToRight);
         edit->setFont(pixelFont(27));
