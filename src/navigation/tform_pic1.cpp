@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
+#include <QWindow>
 
 TForm_Pic1::TForm_Pic1(QWidget *parent)
     : FixedDialog(QSize(872, 523), parent)
@@ -37,10 +39,21 @@ int TForm_Pic1::placedLeft(int screenWidth, int outerWidth)
     return (screenWidth - outerWidth) / 2; // C++ division truncates toward zero
 }
 
-void TForm_Pic1::showEvent(QShowEvent *event)
+void TForm_Pic1::place()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
-    if (screen)
-        move(placedLeft(screen->geometry().width(), frameGeometry().width()), 0);
+    if (!screen)
+        return;
+    // Asked of the window system: the widget learns its frame only later.
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    move(placedLeft(screen->geometry().width(), width() + frame.left() + frame.right()), 0);
+}
+
+void TForm_Pic1::showEvent(QShowEvent *event)
+{
+    place();
+    // The frame's width is known only once the window is on the screen; the
+    // outer width must include it.
+    QTimer::singleShot(0, this, &TForm_Pic1::place);
     FixedDialog::showEvent(event);
 }

@@ -17,4 +17,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    void place();
 };

@@ -1,0 +1,303 @@
+#include "boxanswerer.h"
+#include "categorynavigator.h"
+#include "modalscript.h"
+#include "picturebutton.h"
+#include "selectioncontext.h"
+#include "svgpicture.h"
+#include "tform2.h"
+#include "tform5.h"
+#include "tform_call.h"
+#include "tform_pic1.h"
+#include "tform_pic2.h"
+#include "tform_selcalc.h"
+#include "tform_tree.h"
+#include "treechartlayout.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+class TestInfoScreens : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void selectionMenuHasThreePictureButtons();
+    void startButtonEmptiesTrailKeepsTableName();
+    void menuButtonsOpenTheSheets();
+    void escapeClosesOnlyTheContactScreen_data();
+    void escapeClosesOnlyTheContactScreen();
+    void contactScreenOtherKeysAreIgnored();
+    void contactPictureFromInstallFolder_data();
+    void contactPictureFromInstallFolder();
+    void flowSheetPlacement_data();
+    void flowSheetPlacement();
+    void flowSheetIsPlacedEachTimeItIsShown();
+    void flowSheetScrollsItsPicture();
+    void treeChartIsStretchedToTheWindow();
+
+private:
+    SelectionContext m_context;
+};
+
+void TestInfoScreens::selectionMenuHasThreePictureButtons()
+{
+    TForm_SelCalc menu(m_context);
+    QCOMPARE(menu.size(), QSize(409, 241));
+    QCOMPARE(menu.minimumSize(), menu.maximumSize());
+    QCOMPARE(menu.layoutDirection(), Qt::RightToLeft);
+    QVERIFY(menu.windowTitle().isEmpty());
+    const struct
+    {
+        const char *name;
+        QPoint place;
+    } expected[] = {{"SpeedButton2", {180, 12}}, {"SpeedButton20", {100, 92}}, {"SpeedButton3", {12, 172}}};
+    for (const auto &e : expected) {
+        auto *button = menu.findChild<PictureButton *>(QLatin1String(e.name));
+        QVERIFY2(button, e.name);
+        QCOMPARE(button->geometry(), QRect(e.place, QSize(221, 57)));
+        QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+        QVERIFY(button->text().isEmpty()); // the caption is in the picture
+        if (QFile::exists(u":/info/selcalc_2.svg"_s))
+            QCOMPARE(button->picture().size(), QSize(221, 57));
+    }
+}
+
+void TestInfoScreens::startButtonEmptiesTrailKeepsTableName()
+{
+    SelectionContext context;
+    context.TableName = u"T_Pump01_02_01_03_5"_s;
+    context.TrailCaption.fill(u"earlier"_s);
+    CategoryNavigator navigator(context);
+    TForm_SelCalc menu(context);
+    TForm2 form2(navigator);
+    menu.setScreens(nullptr, nullptr, &form2);
+
+    BoxAnswerer answerer;
+    ModalScript script(answerer);
+    QStringList trailOnEntry;
+    QString tableOnEntry;
+    script.then(u"TForm2"_s, [&](QWidget *w) {
+        trailOnEntry = QStringList(context.TrailCaption.begin(), context.TrailCaption.end());
+        tableOnEntry = context.TableName;
+        w->close();
+    });
+    QTest::mouseClick(menu.findChild<PictureButton *>(u"SpeedButton3"_s), Qt::LeftButton);
+    QVERIFY2(script.finished(), qPrintable(script.failure()));
+    QCOMPARE(trailOnEntry, QStringList(6));
+    QCOMPARE(tableOnEntry, u"T_Pump01_02_01_03_5"_s);
+}
+
+void TestInfoScreens::menuButtonsOpenTheSheets()
+{
+    TForm_SelCalc menu(m_context);
+    TForm_Pic1 pic1;
+    TForm_Pic2 pic2;
+    menu.setScreens(&pic1, &pic2, nullptr);
+    BoxAnswerer answerer;
+    ModalScript script(answerer);
+    script.then(u"TForm_Pic1"_s, [](QWidget *w) { w->close(); });
+    script.then(u"TForm_Pic2"_s, [](QWidget *w) { w->close(); });
+    QTest::mouseClick(menu.findChild<PictureButton *>(u"SpeedButton2"_s), Qt::LeftButton);
+    QTest::mouseClick(menu.findChild<PictureButton *>(u"SpeedButton20"_s), Qt::LeftButton);
+    QVERIFY2(script.finished(), qPrintable(script.failure()));
+}
+
+void TestInfoScreens::escapeClosesOnlyTheContactScreen_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<bool>("closes");
+    for (const char *name : {"TForm_SelCalc", "TForm_Tree", "TForm_Pic1", "TForm_Pic2", "TForm2", "TForm5"})
+        QTest::newRow(name) << QString::fromLatin1(name) << false;
+    QTest::newRow("TForm_Call") << u"TForm_Call"_s << true;
+}
+
+void TestInfoScreens::escapeClosesOnlyTheContactScreen()
+{
+    QFETCH(QString, screen);
+    QFETCH(bool, closes);
+
+    CategoryNavigator navigator(m_context);
+    std::unique_ptr<QDialog> dialog;
+    if (screen == u"TForm_SelCalc"_s)
+        dialog = std::make_unique<TForm_SelCalc>(m_context);
+    else if (screen == u"TForm_Tree"_s)
+        dialog = std::make_unique<TForm_Tree>();
+    else if (screen == u"TForm_Pic1"_s)
+        dialog = std::make_unique<TForm_Pic1>();
+    else if (screen == u"TForm_Pic2"_s)
+        dialog = std::make_unique<TForm_Pic2>();
+    else if (screen == u"TForm2"_s)
+        dialog = std::make_unique<TForm2>(navigator);
+    else if (screen == u"TForm5"_s)
+        dialog = std::make_unique<TForm5>(navigator);
+    else
+        dialog = std::make_unique<TForm_Call>(QString());
+
+    // Esc pressed in the shown screen, as a user would.
+    BoxAnswerer answerer;
+    ModalScript script(answerer);
+    bool openAfterEsc = false;
+    script.then(screen, [&](QWidget *w) {
+        QWidget *target = w->focusWidget() ? w->focusWidget() : w;
+        QTest::keyClick(target, Qt::Key_Escape);
+        openAfterEsc = w->isVisible();
+        if (openAfterEsc)
+            w->close();
+    });
+    const int result = dialog->exec();
+    QVERIFY2(script.finished(), qPrintable(script.failure()));
+    QCOMPARE(openAfterEsc, !closes);
+    QCOMPARE(result, int(QDialog::Rejected));
+}
+
+void TestInfoScreens::contactScreenOtherKeysAreIgnored()
+{
+    TForm_Call call{QString()};
+    QCOMPARE(call.size(), QSize(750, 100));
+    call.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&call));
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_A, Qt::Key_F4, Qt::Key_Q})
+        QTest::keyClick(&call, key);
+    QVERIFY(call.isVisible());
+    QTest::keyClick(&call, Qt::Key_Escape);
+    QVERIFY(!call.isVisible());
+}
+
+void TestInfoScreens::contactPictureFromInstallFolder_data()
+{
+    QTest::addColumn<QString>("file");    // what the supplier put there, if anything
+    QTest::addColumn<bool>("supplier");   // whether its picture is shown
+
+    QTest::newRow("no picture") << QString() << false;
+    QTest::newRow("supplier's picture") << u"png"_s << true;
+    QTest::newRow("damaged file") << u"garbage"_s << false;
+}
+
+void TestInfoScreens::contactPictureFromInstallFolder()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, supplier);
+
+    QTemporaryDir dir;
+    const QString installPath = dir.path() + u'/';
+    if (file == u"png"_s) {
+        QImage own(300, 40, QImage::Format_RGB32);
+        own.fill(QColor(200, 0, 0));
+        QVERIFY(own.save(installPath + u"contact.png"_s));
+    } else if (file == u"garbage"_s) {
+        QFile f(installPath + u"contact.png"_s);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\x89PNG\r\n\x1a\n this is not a picture");
+    }
+
+    TForm_Call call(installPath);
+    const QImage shown = call.picture();
+    if (supplier) {
+        QCOMPARE(shown.size(), TForm_Call::PictureSize);
+        QCOMPARE(shown.pixelColor(375, 50), QColor(200, 0, 0));
+    } else {
+        QCOMPARE(shown, SvgPicture::render(u":/info/call.svg"_s, TForm_Call::PictureSize, Qt::white));
+    }
+    auto *image = call.findChild<QLabel *>(u"Image1"_s);
+    QCOMPARE(image->geometry(), QRect(QPoint(0, 0), TForm_Call::PictureSize));
+}
+
+void TestInfoScreens::flowSheetPlacement_data()
+{
+    QTest::addColumn<int>("screenWidth");
+    QTest::addColumn<int>("outerWidth");
+    QTest::addColumn<int>("left");
+
+    QTest::newRow("wide screen") << 1366 << 880 << 243;
+    QTest::newRow("odd difference") << 1025 << 872 << 76;
+    QTest::newRow("as wide as the window") << 872 << 872 << 0;
+    QTest::newRow("narrower, even overhang") << 800 << 880 << -40;
+    QTest::newRow("narrower, odd overhang truncates toward zero") << 795 << 872 << -38;
+}
+
+void TestInfoScreens::flowSheetPlacement()
+{
+    QFETCH(int, screenWidth);
+    QFETCH(int, outerWidth);
+    QFETCH(int, left);
+    QCOMPARE(TForm_Pic1::placedLeft(screenWidth, outerWidth), left);
+}
+
+void TestInfoScreens::flowSheetIsPlacedEachTimeItIsShown()
+{
+    TForm_Pic1 pic1;
+    QCOMPARE(pic1.size(), QSize(872, 523));
+    const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
+    for (int showing = 0; showing < 2; ++showing) {
+        BoxAnswerer answerer;
+        ModalScript script(answerer);
+        QPoint placed;
+        int outer = 0;
+        script.then(u"TForm_Pic1"_s, [&](QWidget *w) {
+            placed = w->pos();
+            outer = w->frameGeometry().width();
+            w->move(100, 100); // the user moves it; the next showing places it again
+            w->close();
+        });
+        pic1.exec();
+        QVERIFY2(script.finished(), qPrintable(script.failure()));
+        QCOMPARE(placed.y(), 0);
+        // The offscreen test platform nudges a window whose client area would
+        // start left of the screen by one frame width; a real desktop does not.
+        const int frame = (outer - pic1.width()) / 2;
+        QVERIFY2(qAbs(placed.x() - TForm_Pic1::placedLeft(screenWidth, outer)) <= frame,
+                 qPrintable(QString::number(placed.x())));
+        if (screenWidth < outer) // a screen narrower than the window
+            QVERIFY(placed.x() < 0);
+    }
+}
+
+void TestInfoScreens::flowSheetScrollsItsPicture()
+{
+    TForm_Pic1 pic1;
+    auto *scroll = pic1.findChild<QScrollArea *>(u"ScrollBox1"_s);
+    QVERIFY(scroll);
+    QCOMPARE(scroll->geometry(), QRect(8, 8, 857, 505));
+    auto *image = pic1.findChild<QLabel *>(u"Image1"_s);
+    QCOMPARE(image->geometry(), QRect(5, 6, 820, 1268));
+    QCOMPARE(image->pixmap().size(), QSize(820, 1268));
+    pic1.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pic1));
+    QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+
+    TForm_Pic2 pic2;
+    QCOMPARE(pic2.size(), QSize(767, 406));
+    auto *guidance = pic2.findChild<QLabel *>(u"Image1"_s);
+    QCOMPARE(guidance->geometry(), QRect(8, 8, 752, 390));
+    QCOMPARE(guidance->pixmap().size(), QSize(752, 390));
+}
+
+void TestInfoScreens::treeChartIsStretchedToTheWindow()
+{
+    TForm_Tree tree;
+    QCOMPARE(tree.size(), QSize(914, 508));
+    // The main window gives it the screen's width and height less 30.
+    tree.setGeometry(0, 0, 1300, 700);
+    QCOMPARE(tree.size(), QSize(1300, 700));
+    const QImage shot = tree.grab().toImage();
+    const QRectF root = TreeChartLayout::boxes().front().rect;
+    const double sx = 1300 / TreeChartLayout::DesignSize.width();
+    const double sy = 700 / TreeChartLayout::DesignSize.height();
+    // The root box, filled dark blue, lands where the stretch puts it.
+    const QPoint inRoot(int((root.left() + 4) * sx), int(root.center().y() * sy) - 6);
+    QCOMPARE(shot.pixelColor(inRoot), QColor(0, 51, 153));
+    const QPoint leftOfRoot(int((root.left() - 30) * sx), int(root.center().y() * sy) - 6);
+    QVERIFY(shot.pixelColor(leftOfRoot) != QColor(0, 51, 153));
+}
+
+QTEST_MAIN(TestInfoScreens)
+#include "tst_infoscreens.moc"
