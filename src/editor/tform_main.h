@@ -18,6 +18,8 @@ class TForm_Path;
 // error and writes everything back on a confirmed save.
 class TForm_Main : public QWidget
 {
+    Q_OBJECT
+
 public:
     explicit TForm_Main(QWidget *parent = nullptr);
 

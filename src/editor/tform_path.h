@@ -14,6 +14,8 @@ class QTreeView;
 // Created once and reused, so it keeps the drive and folder last shown.
 class TForm_Path : public QDialog
 {
+    Q_OBJECT
+
 public:
     explicit TForm_Path(QWidget *parent = nullptr);
 
