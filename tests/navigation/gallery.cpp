@@ -59,8 +59,9 @@ int main(int argc, char **argv)
     // Walk to the deepest page so that every breadcrumb line is filled; the
     // page named on the command line is shown where there is one.
     const QString walk = args.value(3, QStringLiteral("01_02,01_02_02,01_02_02_02,01_02_02_02_03"));
-    for (const QString &code : walk.split(u','))
-        navigator.choose(*CategoryTree::find(code));
+    for (const QString &code : walk.split(u',', Qt::SkipEmptyParts))
+        if (const CategoryNode *category = CategoryTree::find(code))
+            navigator.choose(*category);
     for (CategoryScreen *s : std::initializer_list<CategoryScreen *>{&f2, &f3, &f4, &f5, &f6}) {
         // Fills the labels and page without a modal loop.
         QMetaObject::invokeMethod(s, [s] { s->close(); }, Qt::QueuedConnection);
