@@ -3,3 +3,4 @@ norvela_add_test(tst_pumpmatcher SOURCES tst_pumpmatcher.cpp LIBS selection_core
 norvela_add_test(tst_norvelaselect SOURCES tst_norvelaselect.cpp LIBS catalogue settings)
 target_compile_definitions(tst_norvelaselect PRIVATE NORVELA_SELECT="$<TARGET_FILE:norvela-select>")
 add_dependencies(tst_norvelaselect norvela-select)
+norvela_add_test(tst_tform99 SOURCES tst_tform99.cpp LIBS selection_ui)

@@ -1,0 +1,248 @@
+#include "boxanswerer.h"
+#include "guiapplication.h"
+#include "selectioncontext.h"
+#include "tdatamodule1.h"
+#include "testcatalogue.h"
+#include "tform99.h"
+#include "tform_message.h"
+#include "tform_resultpump.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The duty-point dialog with real widgets, the real message dialog and
+// result sheet, over a small catalogue.
+class TestTForm99 : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    TDataModule1 m_dm;
+    SelectionContext m_context;
+    std::unique_ptr<TForm_Message> m_message;
+    std::unique_ptr<TForm_ResultPump> m_sheet;
+    std::unique_ptr<TForm99> m_dialog;
+
+    QComboBox *flowBox() { return m_dialog->findChild<QComboBox *>("cbbEdit1"); }
+    QComboBox *pressureBox() { return m_dialog->findChild<QComboBox *>("cbbEdit2"); }
+    QString left() { return m_dialog->findChild<QLineEdit *>("edt_Left")->text(); }
+    QString right() { return m_dialog->findChild<QLineEdit *>("edt_Right")->text(); }
+
+    void open()
+    {
+        m_dialog->show();
+        m_dialog->activateWindow();
+        // The offscreen platform does not activate a window shown again.
+        if (QApplication::activeWindow() != m_dialog.get())
+            QApplication::setActiveWindow(m_dialog.get());
+        QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
+    }
+
+    // Types the flow and leaves the box with Tab, as a user does.
+    void typeFlow(const QString &text)
+    {
+        flowBox()->setFocus(Qt::MouseFocusReason);
+        flowBox()->lineEdit()->selectAll();
+        QTest::keyClick(flowBox(), Qt::Key_Delete);
+        QTest::keyClicks(flowBox(), text);
+        QTest::keyClick(flowBox(), Qt::Key_Tab);
+    }
+
+    void typePressure(const QString &text)
+    {
+        pressureBox()->setEditText(text);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        const QString file = m_dir.filePath("db.sqlite");
+        m_context.TableName = QStringLiteral("T_Pump01_02_01_03_5");
+        TestCatalogue::addSeries(file, m_context.TableName,
+                                 {{1, 1, "CR 10-2"}, {2, 1, "CR 10-4"}, {3, 2, "CR 10-9", 2, 2, 9, 5.5, 11.2}},
+                                 {{1, 20, 20, 2, 1}, {1, 10, 30, 1, 1}, {2, 10, 40, 2, 1},
+                                  {2, 20, 32, 1, 1}, {3, 10, 55, 3, 2}, {3, 20, 45, 3, 2}});
+        m_dm.openCatalogue(m_dir.path() + "/", "db.sqlite");
+        m_message = std::make_unique<TForm_Message>();
+        m_sheet = std::make_unique<TForm_ResultPump>(m_context);
+        m_dialog = std::make_unique<TForm99>(m_dm, m_context, *m_message, *m_sheet);
+    }
+
+    // Each test opens the dialog anew, as the category screens do.
+    void cleanup() { m_dialog->hide(); }
+
+    void layout()
+    {
+        QCOMPARE(m_dialog->size(), QSize(361, 187));
+        QCOMPARE(m_dialog->layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(m_dialog->windowTitle(), QString());
+        QCOMPARE(flowBox()->geometry(), QRect(16, 19, 121, 32));
+        QCOMPARE(pressureBox()->geometry(), QRect(16, 75, 121, 32));
+        auto *confirm = m_dialog->findChild<QPushButton *>("BitBtn1");
+        auto *cancel = m_dialog->findChild<QPushButton *>("BitBtn2");
+        QCOMPARE(confirm->geometry(), QRect(133, 127, 109, 38));
+        QCOMPARE(cancel->geometry(), QRect(13, 127, 109, 38));
+        QCOMPARE(confirm->text(), QStringLiteral("تاييد"));
+        QCOMPARE(cancel->text(), QStringLiteral("انصراف"));
+        QCOMPARE(confirm->font().pixelSize(), 17);
+        QCOMPARE(flowBox()->font().pixelSize(), 20);
+        auto *label1 = m_dialog->findChild<QLabel *>("Label1");
+        QCOMPARE(label1->text(), QStringLiteral("آبدهي پمپ:"));
+        QCOMPARE(label1->geometry(), QRect(161, 16, 142, 33));
+        QCOMPARE(label1->font().pixelSize(), 27);
+        QCOMPARE(m_dialog->findChild<QLabel *>("Label2")->geometry(), QRect(178, 74, 125, 33));
+    }
+
+    void tabOrder()
+    {
+        open();
+        // A flow that converts, so leaving the box brings up no error box.
+        flowBox()->setEditText("15");
+        BoxAnswerer boxes;
+        auto *confirm = m_dialog->findChild<QPushButton *>("BitBtn1");
+        confirm->setFocus(Qt::TabFocusReason);
+        const QList<QWidget *> order = {m_dialog->findChild<QPushButton *>("BitBtn2"), flowBox(), pressureBox(),
+                                        confirm};
+        for (QWidget *expected : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(m_dialog->focusWidget(), expected);
+        }
+        QVERIFY(boxes.seen().isEmpty());
+    }
+
+    void showStepListsTheFlows()
+    {
+        m_context.MinFlow = m_context.MaxFlow = -1;
+        open();
+        QCOMPARE(flowBox()->count(), 2);
+        QCOMPARE(flowBox()->itemText(0), "10");
+        QCOMPARE(flowBox()->itemText(1), "20");
+        QCOMPARE(flowBox()->currentText(), QString());
+        QCOMPARE(m_context.MinFlow, 10.0);
+        QCOMPARE(m_context.MaxFlow, 20.0);
+        QVERIFY(!m_dialog->findChild<QLineEdit *>("edt_Left")->isVisible());
+        QVERIFY(!m_dialog->findChild<QLineEdit *>("edt_Right")->isVisible());
+    }
+
+    void bracketingOnLeavingTheFlowBox()
+    {
+        open();
+        typeFlow("15");
+        QCOMPARE(left(), "10");
+        QCOMPARE(right(), "20");
+        typeFlow("20.0");
+        QCOMPARE(left(), "20.0");
+        QCOMPARE(right(), "20.0");
+    }
+
+    void badFlowShowsTheConversionError()
+    {
+        open();
+        typeFlow("15");
+        BoxAnswerer boxes;
+        typeFlow("abc");
+        QTRY_COMPARE(boxes.texts(), QStringList{"'abc' is not a valid floating point value"});
+        QCOMPARE(left(), "10");
+        QCOMPARE(right(), "20");
+    }
+
+    void stateKeptBetweenOpenings()
+    {
+        open();
+        typeFlow("15");
+        typePressure("37");
+        m_dialog->hide();
+        open();
+        QCOMPARE(flowBox()->currentText(), QString());
+        QCOMPARE(flowBox()->count(), 2);
+        QCOMPARE(pressureBox()->currentText(), "37");
+        QCOMPARE(pressureBox()->count(), 0);
+        QCOMPARE(left(), "10");
+        QCOMPARE(right(), "20");
+    }
+
+    void confirmShowsTheResultSheet()
+    {
+        open();
+        typeFlow("15");
+        typePressure("37");
+        BoxAnswerer boxes;
+        QStringList models;
+        boxes.onDialog([&](QWidget *modal) {
+            if (modal == m_sheet.get()) {
+                models.append(m_sheet->findChild<QLineEdit *>("edt1")->text());
+                m_sheet->reject();
+            }
+        });
+        auto *confirm = m_dialog->findChild<QPushButton *>("BitBtn1");
+        QTest::mouseClick(confirm, Qt::LeftButton);
+        QTest::mouseClick(confirm, Qt::LeftButton);
+        QCOMPARE(models, QStringList({"CR 10-9", "CR 10-9"}));
+        auto *hint = m_sheet->findChild<QLabel *>("Label_Hint");
+        QCOMPARE(hint->text(), QStringLiteral("کارآيي پمپ فوق متوسط است"));
+        QCOMPARE(hint->palette().color(QPalette::WindowText), QColor(255, 128, 0));
+        QCOMPARE(m_dm.ADOQuery2.field("IdPump").toInt(), 3);
+        // The dialog keeps its entries for another try.
+        QCOMPARE(flowBox()->currentText(), "15");
+        QCOMPARE(pressureBox()->currentText(), "37");
+        QVERIFY(boxes.seen().isEmpty());
+    }
+
+    void confirmShowsAMessageAndMovesTheFocus()
+    {
+        open();
+        typeFlow("15");
+        typePressure("60");
+        BoxAnswerer boxes;
+        QStringList messages;
+        boxes.onDialog([&](QWidget *modal) {
+            if (modal == m_message.get()) {
+                messages.append(m_message->findChild<QLabel *>("lbl1")->text());
+                m_message->accept();
+            }
+        });
+        QTest::mouseClick(m_dialog->findChild<QPushButton *>("BitBtn1"), Qt::LeftButton);
+        QCOMPARE(messages, QStringList{QStringLiteral("عدد مربوط به فشار اين مدل پمپ بايد بين 20 , 55 باشد ")});
+        QTRY_COMPARE(m_dialog->focusWidget(), pressureBox());
+        QVERIFY(boxes.seen().isEmpty());
+    }
+
+    void badPressureShowsTheConversionError()
+    {
+        open();
+        typeFlow("15");
+        typePressure("abc");
+        BoxAnswerer boxes;
+        bool sheetShown = false;
+        boxes.onDialog([&](QWidget *modal) {
+            sheetShown = sheetShown || modal == m_sheet.get();
+            if (auto *d = qobject_cast<QDialog *>(modal))
+                d->reject();
+        });
+        QTest::mouseClick(m_dialog->findChild<QPushButton *>("BitBtn1"), Qt::LeftButton);
+        QTRY_COMPARE(boxes.texts(), QStringList{"'abc' is not a valid floating point value"});
+        QVERIFY(!sheetShown);
+    }
+
+    void cancelCloses()
+    {
+        open();
+        QTest::mouseClick(m_dialog->findChild<QPushButton *>("BitBtn2"), Qt::LeftButton);
+        QVERIFY(!m_dialog->isVisible());
+        QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    GuiApplication app(argc, argv);
+    TestTForm99 test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_tform99.moc"
