@@ -3,6 +3,7 @@
 #include "buttonpictures.h"
 #include "installfolders.h"
 #include "messagebox.h"
+#include "platformerror.h"
 #include "registryaccessor.h"
 #include "storetext.h"
 #include "tform_path.h"
@@ -79,6 +80,16 @@ QGridLayout *groupGrid(QGroupBox *group)
 QString text(const char16_t *s)
 {
     return QString::fromUtf16(s);
+}
+
+// Saving and clearing change the store, so a key that can neither be opened
+// nor created is a failure: skipping it would report values as saved that
+// never reached the store.
+void openForWriting(RegistryAccessor &reg, SettingsLayout::Group group)
+{
+    const QString path = SettingsLayout::keyPath(group, true);
+    if (!reg.openKey(path, true))
+        throw PlatformError(QStringLiteral("Failed to create key %1").arg(path));
 }
 
 } // namespace
@@ -312,22 +323,21 @@ void TForm_Main::saveSettings()
             reg.closeKey();
         }
         // Keys stay open from here on: each path starts at the root.
-        if (reg.openKey(keyPath(Group::ClientSetting, true), true)) {
-            writeFields(reg, {{edt1_ClientSet, ClientName}, {edt2_ClientSet, ClientIpAddress}});
-            const int checked = m_windowsTypes->checkedId();
-            if (checked < 0) {
-                MessageBox::show(noWindowsTypeMessage, {}, QMessageBox::NoIcon, QMessageBox::Ok, this);
-                rgRG_ClientSet->setFocus();
-                return;
-            }
-            reg.writeString(ClientWindows.valueName(), text(windowsTypes[checked].stored));
+        openForWriting(reg, Group::ClientSetting);
+        writeFields(reg, {{edt1_ClientSet, ClientName}, {edt2_ClientSet, ClientIpAddress}});
+        const int checked = m_windowsTypes->checkedId();
+        if (checked < 0) {
+            MessageBox::show(noWindowsTypeMessage, {}, QMessageBox::NoIcon, QMessageBox::Ok, this);
+            rgRG_ClientSet->setFocus();
+            return;
         }
-        if (reg.openKey(keyPath(Group::ApplicationError, true), true))
-            writeFields(reg, m_errorFields);
-        if (reg.openKey(keyPath(Group::SetupInstall, true), true))
-            writeFields(reg, m_installFields);
-        if (reg.openKey(keyPath(Group::Variable, true), true))
-            writeFields(reg, m_variableFields);
+        reg.writeString(ClientWindows.valueName(), text(windowsTypes[checked].stored));
+        openForWriting(reg, Group::ApplicationError);
+        writeFields(reg, m_errorFields);
+        openForWriting(reg, Group::SetupInstall);
+        writeFields(reg, m_installFields);
+        openForWriting(reg, Group::Variable);
+        writeFields(reg, m_variableFields);
         reg.closeKey();
     }
     MessageBox::show(savedMessage, {}, QMessageBox::NoIcon, QMessageBox::Ok, this);
@@ -341,11 +351,10 @@ void TForm_Main::clearError()
     {
         RegistryAccessor reg;
         reg.setRootKey(RegistryRoot::CurrentUser);
-        if (reg.openKey(keyPath(Group::ApplicationError, true), true)) {
-            for (const auto &[edit, value] : m_errorFields)
-                reg.writeString(value.valueName(), QString());
-            reg.closeKey();
-        }
+        openForWriting(reg, Group::ApplicationError);
+        for (const auto &[edit, value] : m_errorFields)
+            reg.writeString(value.valueName(), QString());
+        reg.closeKey();
     }
     MessageBox::show(clearedMessage, {}, QMessageBox::NoIcon, QMessageBox::Ok, this);
 }

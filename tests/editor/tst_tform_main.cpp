@@ -388,6 +388,32 @@ private slots:
         QCOMPARE(stored(L::ClientIpAddress), QString("10.7.7.7"));
     }
 
+    // A store that cannot be changed at all: the load shows what it can, but
+    // neither a save nor Clear Error claims to have written anything.
+    void storeCannotBeChanged()
+    {
+        const QString lock = storeFile() + ".lock";
+        QFile::remove(lock);
+        QVERIFY(QDir().mkpath(lock));
+        ShownEditor e;
+        const bool loaded = e.load();
+        e.save();
+        const QList<BoxAnswerer::Seen> saving = e.boxes.seen();
+        e.boxes.clear();
+        click(control<QPushButton>(e.window, "btn1"));
+        const QStringList clearing = e.boxes.texts();
+        const bool visible = e.window.isVisible();
+        QVERIFY(QDir().rmdir(lock));
+
+        QVERIFY(loaded);
+        QVERIFY(storeBytes().isEmpty());
+        QCOMPARE(saving.size(), 2);
+        QCOMPARE(saving[1].text, QString("Failed to create key \\Software\\Norvela1\\Client Setting"));
+        QCOMPARE(saving[1].icon, QMessageBox::Critical);
+        QCOMPARE(clearing, QStringList{"Failed to create key \\Software\\Norvela1\\Application Error"});
+        QVERIFY(visible);
+    }
+
     void exitQuestion_data()
     {
         QTest::addColumn<bool>("byCancel");
