@@ -51,9 +51,9 @@ public:
         quoted += '"';
         return raw(key, quoted);
     }
-    JsonLine &integer(const char *key, std::optional<qint64> value)
+    JsonLine &integer(const char *key, bool present, qint64 value)
     {
-        return raw(key, value ? QByteArray::number(*value) : QByteArray("null"));
+        return raw(key, present ? QByteArray::number(value) : QByteArray("null"));
     }
     JsonLine &number(const char *key, double value)
     {
@@ -105,8 +105,9 @@ QByteArray run(TDataModule1 &dataModule, const QString &table, const QString &fl
     QString outcome;
     std::optional<QString> text;
     std::optional<QString> focus;
-    std::optional<qint64> idPump;
-    std::optional<qint64> efficiencyClass;
+    bool pump = false;
+    qint64 idPump = 0;
+    qint64 efficiencyClass = 0;
     std::optional<QString> hint;
     std::optional<QString> colour;
     std::optional<QString> sheet[std::size(sheetColumns)];
@@ -132,6 +133,7 @@ QByteArray run(TDataModule1 &dataModule, const QString &table, const QString &fl
             // The values as the result sheet shows them.
             for (size_t i = 0; i < std::size(sheetColumns); ++i)
                 sheet[i] = dataModule.ADOQuery2.fieldAsText(QLatin1String(sheetColumns[i]));
+            pump = true;
             idPump = o.idPump;
             efficiencyClass = o.efficiencyClass;
             hint = o.hint.text;
@@ -141,8 +143,7 @@ QByteArray run(TDataModule1 &dataModule, const QString &table, const QString &fl
         outcome = QStringLiteral("database-error");
         text = e.message();
         focus.reset();
-        idPump.reset();
-        efficiencyClass.reset();
+        pump = false;
         hint.reset();
         colour.reset();
         for (auto &value : sheet)
@@ -150,10 +151,10 @@ QByteArray run(TDataModule1 &dataModule, const QString &table, const QString &fl
     }
 
     JsonLine json;
-    json.text("outcome", outcome).text("text", text).text("focus", focus).integer("IdPump", idPump);
+    json.text("outcome", outcome).text("text", text).text("focus", focus).integer("IdPump", pump, idPump);
     for (size_t i = 0; i < std::size(sheetColumns); ++i)
         json.text(sheetColumns[i], sheet[i]);
-    json.integer("class", efficiencyClass)
+    json.integer("class", pump, efficiencyClass)
         .text("hint", hint)
         .text("colour", colour)
         .text("left", left)

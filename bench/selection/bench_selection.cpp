@@ -1,0 +1,231 @@
+#include "dutypointentry.h"
+#include "pumpmatcher.h"
+#include "selectioncontext.h"
+#include "seriestables.h"
+#include "tdatamodule1.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+QTemporaryDir &workDir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// The sample catalogue of the build, or a generated one of the same shape
+// (9 catalogue flows, pumps in groups of 8) when it has not been built.
+QString sampleCatalogue()
+{
+    const QString given = qEnvironmentVariable("NORVELA_BENCH_CATALOGUE");
+    if (!given.isEmpty())
+        return given;
+    if (QFile::exists(QStringLiteral(SAMPLE_CATALOGUE)))
+        return QStringLiteral(SAMPLE_CATALOGUE);
+    return {};
+}
+
+struct Series
+{
+    QString file;
+    QString table;
+    int rows = 0;
+};
+
+// Writes a series of `pumps` pumps at the given flows into file.
+void generateSeries(const QString &file, const QString &table, int pumps, const QList<double> &flows)
+{
+    const QString name = QStringLiteral("gen-%1").arg(table);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.open();
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("CREATE TABLE %1 (IdPump INTEGER PRIMARY KEY, Cate INTEGER, PumpModel, M_In, R_In, "
+                              "Parvaneh, HP, A)").arg(table));
+        q.exec(QStringLiteral("CREATE TABLE %1_Out (IdPump INTEGER, WaterOut REAL, PSI REAL, Ok INTEGER, "
+                              "Cate INTEGER)").arg(table));
+        q.exec(QStringLiteral("CREATE INDEX %1_Out_Flow ON %1_Out (WaterOut, IdPump)").arg(table));
+        db.transaction();
+        QSqlQuery pump(db), point(db);
+        pump.prepare(QStringLiteral("INSERT INTO %1 VALUES (?,?,?,?,?,?,?,?)").arg(table));
+        point.prepare(QStringLiteral("INSERT INTO %1_Out VALUES (?,?,?,?,?)").arg(table));
+        const double qbep = flows.value(4, 10);
+        for (int id = 1; id <= pumps; ++id) {
+            const int cate = (id - 1) / 8 + 1;
+            const double h0 = 10 + id * 0.37;
+            for (const QVariant &v : {QVariant(id), QVariant(cate), QVariant(QStringLiteral("P %1").arg(id)),
+                                      QVariant(2), QVariant(1.5), QVariant(id % 9 + 1), QVariant(7.5),
+                                      QVariant(11.2)})
+                pump.addBindValue(v);
+            pump.exec();
+            for (const double f : flows) {
+                const double x = f / qbep;
+                for (const QVariant &v : {QVariant(id), QVariant(f), QVariant(qRound(h0 * (1 - 0.25 * x * x) * 10) / 10.0),
+                                          QVariant(x < 0.5 ? 4 : x < 0.85 ? 2 : x <= 1.1 ? 1 : 3), QVariant(cate)})
+                    point.addBindValue(v);
+                point.exec();
+            }
+        }
+        db.commit();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// The series with the most flow-table rows.
+Series largestSeries()
+{
+    static const Series found = [] {
+        Series s;
+        s.file = sampleCatalogue();
+        if (s.file.isEmpty()) {
+            s.file = workDir().filePath(QStringLiteral("generated.sqlite"));
+            s.table = QStringLiteral("T_Pump01_02_01_03_5");
+            generateSeries(s.file, s.table, 120, {0, 4, 6, 8, 10, 11, 12, 13, 14});
+            s.rows = 120 * 9;
+            return s;
+        }
+        TDataModule1 dm;
+        dm.openCatalogue(QString(), s.file);
+        for (const QString &table : SeriesTables::all()) {
+            try {
+                dm.run(dm.Q_Tree, QStringLiteral("Select Count(*) As N From %1_Out").arg(table));
+                const int n = dm.Q_Tree.fieldAsInteger(QStringLiteral("N"));
+                if (n > s.rows) {
+                    s.rows = n;
+                    s.table = table;
+                }
+            } catch (...) {
+            }
+        }
+        return s;
+    }();
+    return found;
+}
+
+// A series 100 times larger than the largest sample series, same flows.
+Series largerSeries()
+{
+    static const Series larger = [] {
+        const Series sample = largestSeries();
+        TDataModule1 dm;
+        dm.openCatalogue(QString(), sample.file);
+        SelectionContext context{sample.table, {}, 0, 0};
+        QList<double> flows;
+        DutyPointEntry(dm, context).showStep([&](const QString &f) { flows.append(f.toDouble()); });
+        Series s;
+        s.file = workDir().filePath(QStringLiteral("larger.sqlite"));
+        s.table = sample.table;
+        const int pumps = qMax(1, sample.rows / int(qMax<qsizetype>(1, flows.size()))) * 100;
+        generateSeries(s.file, s.table, pumps, flows);
+        s.rows = pumps * int(flows.size());
+        return s;
+    }();
+    return larger;
+}
+
+// A duty point between two catalogue flows in the middle of the series, with
+// the middle pressure there: the full path through the paired rows.
+struct Setup
+{
+    std::unique_ptr<TDataModule1> dm = std::make_unique<TDataModule1>();
+    SelectionContext context;
+    DutyPointTexts texts;
+};
+
+Setup prepare(const Series &series)
+{
+    Setup s;
+    s.dm->openCatalogue(QString(), series.file);
+    s.context.TableName = series.table;
+    DutyPointEntry entry(*s.dm, s.context);
+    QStringList flows;
+    entry.showStep([&](const QString &f) { flows.append(f); });
+    const double low = flows.value(flows.size() / 2 - 1).toDouble();
+    const double high = flows.value(flows.size() / 2).toDouble();
+    s.texts.flow = QString::number((low + high) / 2);
+    entry.bracket(s.texts.flow, s.texts.left, s.texts.right);
+    s.dm->run(s.dm->Q_MaxMin, QStringLiteral("Select Avg(PSI) As M From %1_Out Where WaterOut = ?").arg(series.table),
+              {low});
+    s.texts.pressure = QString::number(qRound(s.dm->Q_MaxMin.fieldAsFloat(QStringLiteral("M"))));
+    return s;
+}
+
+void matchingRun(benchmark::State &state, const Series &series)
+{
+    Setup s = prepare(series);
+    PumpMatcher matcher(*s.dm, s.context);
+    for (auto _ : state) {
+        const MatchOutcome o = matcher.run(s.texts);
+        benchmark::DoNotOptimize(o.idPump);
+    }
+    state.SetLabel(QStringLiteral("%1, %2 flow rows, Q=%3 P=%4")
+                       .arg(series.table).arg(series.rows).arg(s.texts.flow, s.texts.pressure).toStdString());
+}
+
+void BM_MatchingRunSample(benchmark::State &state)
+{
+    matchingRun(state, largestSeries());
+}
+
+void BM_MatchingRun100xLarger(benchmark::State &state)
+{
+    matchingRun(state, largerSeries());
+}
+
+// norvela-select --batch over 10,000 duty points spread over the series.
+void BM_SelectBatch10000(benchmark::State &state)
+{
+    const Series series = largestSeries();
+    Setup s = prepare(series);
+    const QString batch = workDir().filePath(QStringLiteral("batch.csv"));
+    {
+        QFile f(batch);
+        f.open(QIODevice::WriteOnly);
+        f.write("table,flow,pressure\n");
+        const double minFlow = s.context.MinFlow, maxFlow = s.context.MaxFlow;
+        const double p = s.texts.pressure.toDouble();
+        for (int i = 0; i < 10000; ++i) {
+            const double q = minFlow + (maxFlow - minFlow) * ((i * 7919) % 10000) / 10000.0;
+            const double pr = p * (0.5 + ((i * 104729) % 1000) / 1000.0);
+            f.write(QStringLiteral("%1,%2,%3\n").arg(series.table).arg(q).arg(pr).toUtf8());
+        }
+    }
+    for (auto _ : state) {
+        QProcess p;
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.start(QStringLiteral(NORVELA_SELECT), {QStringLiteral("--catalogue"), series.file,
+                                                 QStringLiteral("--batch"), batch});
+        p.waitForFinished(-1);
+        if (p.exitCode() != 0)
+            state.SkipWithError("norvela-select failed");
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+
+} // namespace
+
+BENCHMARK(BM_MatchingRunSample)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchingRun100xLarger)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SelectBatch10000)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
