@@ -1,0 +1,141 @@
+#include "testcatalogue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Norvela as a user starts it: a program on an X display. Xvfb gives the
+// display; xdotool finds the windows and presses the keys.
+class TestStartupProcess : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QProcess m_xvfb;
+    QString m_display;
+
+    QString xdotool(const QStringList &args)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("xdotool"), args);
+        p.waitForFinished(10000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+
+    // The program's visible windows; the display's own unnamed window is left out.
+    QStringList visibleWindows()
+    {
+        QStringList ids;
+        for (const QString &id : xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                          QStringLiteral("--name"), QStringLiteral(".*")})
+                                     .split(u'\n', Qt::SkipEmptyParts))
+            if (!xdotool({QStringLiteral("getwindowname"), id}).isEmpty())
+                ids.append(id);
+        return ids;
+    }
+
+    void startNorvela(QProcess &norvela)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // Norvela runs as a user starts it, not as part of a test.
+        env.remove(QStringLiteral("QT_QTESTLIB_RUNNING"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+        norvela.setProcessEnvironment(env);
+        norvela.start(QStringLiteral(NORVELA_BINARY), {});
+        QVERIFY(norvela.waitForStarted());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("Xvfb and xdotool are needed to run Norvela as a program");
+        // A display number no other X server holds.
+        int n = 140;
+        while (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))
+               || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+            ++n;
+        m_display = QStringLiteral(":%1").arg(n);
+        m_xvfb.start(QStringLiteral("Xvfb"), {m_display, QStringLiteral("-screen"), QStringLiteral("0"),
+                                              QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                                              QStringLiteral("tcp")});
+        QVERIFY(m_xvfb.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)), 20000);
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_xvfb.state() != QProcess::NotRunning) {
+            m_xvfb.terminate();
+            m_xvfb.waitForFinished(5000);
+        }
+    }
+
+    void withoutSettingsItShowsBothBoxesAndEndsWithStatusOne()
+    {
+        QFile::remove(m_dir.filePath(QStringLiteral("config/Norvela1/HKEY_CURRENT_USER.reg")));
+        QProcess norvela;
+        startNorvela(norvela);
+        QStringList titles;
+        QDeadlineTimer deadline(60000);
+        while (norvela.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+            for (const QString &id : visibleWindows()) {
+                const QString title = xdotool({QStringLiteral("getwindowname"), id});
+                if (titles.isEmpty() || titles.last() != title)
+                    titles.append(title);
+                xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id, QStringLiteral("key"),
+                         QStringLiteral("Return")});
+            }
+            norvela.waitForFinished(200);
+        }
+        QCOMPARE(norvela.state(), QProcess::NotRunning);
+        QCOMPARE(norvela.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(norvela.exitCode(), 1);
+        // First the missing-settings message, then the error box; never the main window.
+        // The X window title carries the program's name after the caption.
+        QCOMPARE(titles.size(), 2);
+        QCOMPARE(titles[0], QStringLiteral("Norvela"));
+        QVERIFY2(titles[1].startsWith(QStringLiteral("Application Error")), qPrintable(titles[1]));
+    }
+
+    void withSettingsTheMainWindowCoversTheScreenAndAltF4Ends()
+    {
+        const QString db = m_dir.filePath(QStringLiteral("db/"));
+        QDir().mkpath(db);
+        TestCatalogue::addSeries(db + QStringLiteral("db_Norvela.sqlite"), QStringLiteral("T_Pump01_01_01_1"),
+                                 {{1, 1, QStringLiteral("WKL 65/2")}}, {{1, 10, 30, 1, 1}});
+        QDir().mkpath(m_dir.filePath(QStringLiteral("config/Norvela1")));
+        QFile store(m_dir.filePath(QStringLiteral("config/Norvela1/HKEY_CURRENT_USER.reg")));
+        QVERIFY(store.open(QIODevice::WriteOnly));
+        store.write(QStringLiteral("Windows Registry Editor Version 5.00\n\n"
+                                   "[HKEY_CURRENT_USER\\Software\\Norvela1\\Variable]\n"
+                                   "\"DataBasePath\"=\"%1\"\n\"DataBaseName\"=\"db_Norvela.sqlite\"\n")
+                        .arg(db)
+                        .toUtf8());
+        store.close();
+
+        QProcess norvela;
+        startNorvela(norvela);
+        QString window;
+        QTRY_VERIFY_WITH_TIMEOUT(!(window = visibleWindows().value(0)).isEmpty(), 30000);
+        const QString geometry = xdotool({QStringLiteral("getwindowgeometry"), window});
+        QVERIFY2(geometry.contains(QStringLiteral("Position: 0,0")), qPrintable(geometry));
+        QVERIFY2(geometry.contains(QStringLiteral("Geometry: 1024x728")), qPrintable(geometry));
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window, QStringLiteral("key"),
+                 QStringLiteral("alt+F4")});
+        QVERIFY(norvela.waitForFinished(30000));
+        QCOMPARE(norvela.exitCode(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartupProcess)
+#include "tst_startup_process.moc"
