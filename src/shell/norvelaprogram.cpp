@@ -1,8 +1,21 @@
 #include "norvelaprogram.h"
 
+#include "categorychain.h"
+#include "categorynavigator.h"
 #include "messagebox.h"
 #include "platformerror.h"
+#include "tform2.h"
+#include "tform3.h"
+#include "tform4.h"
+#include "tform5.h"
+#include "tform6.h"
 #include "tform99.h"
+#include "tform_call.h"
+#include "tform_pic1.h"
+#include "tform_pic2.h"
+#include "tform_picdata.h"
+#include "tform_selcalc.h"
+#include "tform_tree.h"
 #include "tform_message.h"
 #include "tform_resultpump.h"
 #include "tformmain.h"
@@ -21,16 +34,31 @@ void NorvelaProgram::startUp()
 
     DataModule1 = std::make_unique<TDataModule1>();
     DataModule1->processMessages = [] { QCoreApplication::processEvents(); };
+    Form_SelCalc = new TForm_SelCalc(Selection, main);
+    Form_Pic1 = new TForm_Pic1(main);
+    Form_Pic2 = new TForm_Pic2(main);
 
     ReadInstallSettings(InstallSettings, [](const QString &text) { MessageBox::show(text); });
     FormMain->setHelpFile(InstallSettings.HelpPath + InstallSettings.HelpFileName);
     DataModule1->openCatalogue(InstallSettings.DataBasePath, InstallSettings.DataBaseName);
     QCoreApplication::processEvents();
 
+    Navigator = std::make_unique<CategoryNavigator>(Selection);
+    Form6 = new TForm6(*Navigator, main);
+    Form2 = new TForm2(*Navigator, main);
+    Form3 = new TForm3(*Navigator, main);
+    Form4 = new TForm4(*Navigator, main);
+    Form5 = new TForm5(*Navigator, main);
     Form_Message = new TForm_Message(main);
     Form_ResultPump = new TForm_ResultPump(Selection, main);
     Form99 = new TForm99(*DataModule1, Selection, *Form_Message, *Form_ResultPump, main);
-    FormMain->setScreens(nullptr, nullptr, nullptr);
+    Form_Call = new TForm_Call(InstallSettings.InstallPath, main);
+    Form_Tree = new TForm_Tree(main);
+    Form_PicData = new TForm_PicData(main);
+
+    Form_SelCalc->setScreens(Form_Pic1, Form_Pic2, Form2);
+    linkCategoryScreens(*Form2, *Form3, *Form4, *Form5, *Form6, *Form99, *Form_ResultPump, *Form_PicData);
+    FormMain->setScreens(Form_SelCalc, Form_Tree, Form_Call);
 }
 
 bool NorvelaProgram::start()

@@ -7,10 +7,22 @@
 #include <QString>
 #include <memory>
 
+class CategoryNavigator;
 class TFormMain;
+class TForm2;
+class TForm3;
+class TForm4;
+class TForm5;
+class TForm6;
 class TForm99;
+class TForm_Call;
 class TForm_Message;
+class TForm_Pic1;
+class TForm_Pic2;
+class TForm_PicData;
 class TForm_ResultPump;
+class TForm_SelCalc;
+class TForm_Tree;
 
 // Every screen of the selection program, created once in a fixed order and
 // alive until the program ends, with the state they share.
@@ -34,8 +46,22 @@ public:
     SelectionContext Selection;
     std::unique_ptr<TDataModule1> DataModule1;
 
+    std::unique_ptr<CategoryNavigator> Navigator;
+
+    // The main window owns every other screen.
     std::unique_ptr<TFormMain> FormMain;
+    TForm_SelCalc *Form_SelCalc = nullptr;
+    TForm_Pic1 *Form_Pic1 = nullptr;
+    TForm_Pic2 *Form_Pic2 = nullptr;
+    TForm6 *Form6 = nullptr;
+    TForm2 *Form2 = nullptr;
+    TForm3 *Form3 = nullptr;
+    TForm4 *Form4 = nullptr;
+    TForm5 *Form5 = nullptr;
     TForm99 *Form99 = nullptr;
     TForm_Message *Form_Message = nullptr;
+    TForm_Call *Form_Call = nullptr;
     TForm_ResultPump *Form_ResultPump = nullptr;
+    TForm_Tree *Form_Tree = nullptr;
+    TForm_PicData *Form_PicData = nullptr;
 };
