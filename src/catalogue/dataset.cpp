@@ -31,28 +31,38 @@ void Dataset::setSql(const QString &text)
 void Dataset::open(const QVariantList &parameters)
 {
     close();
-    QSqlQuery query(m_connection.database());
-    query.setForwardOnly(true);
-    if (!query.prepare(m_sql)) {
-        const QSqlError e = query.lastError();
+    auto fail = [](const QSqlError &e) {
         throw PlatformError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
+    };
+    auto it = m_prepared.find(m_sql);
+    if (it == m_prepared.end()) {
+        QSqlQuery query(m_connection.database());
+        query.setForwardOnly(true);
+        if (!query.prepare(m_sql))
+            fail(query.lastError());
+        it = m_prepared.insert(m_sql, std::move(query));
     }
-    for (const QVariant &p : parameters)
-        query.addBindValue(p);
+    QSqlQuery &query = *it;
+    for (int i = 0; i < parameters.size(); ++i)
+        query.bindValue(i, parameters.at(i));
     if (!query.exec()) {
         const QSqlError e = query.lastError();
-        throw PlatformError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
+        m_prepared.erase(it);
+        fail(e);
     }
     const QSqlRecord record = query.record();
     for (int i = 0; i < record.count(); ++i)
         m_columns.append(record.fieldName(i));
+    const int columns = int(m_columns.size());
     while (query.next()) {
         QVariantList row;
-        row.reserve(m_columns.size());
-        for (int i = 0; i < m_columns.size(); ++i)
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
             row.append(query.value(i));
         m_rows.push_back(std::move(row));
     }
+    // Releases SQLite's statement so the file is not held between runs.
+    query.finish();
     m_open = true;
     m_row = 0;
     m_eof = m_rows.empty();

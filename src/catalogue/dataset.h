@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -46,12 +48,18 @@ public:
 
     const QStringList &columns() const { return m_columns; }
 
+    // Drops the prepared statements; needed before the connection closes.
+    void releaseStatements() { m_prepared.clear(); }
+
 private:
     int columnIndex(const QString &name) const;
     void requireRow() const;
 
     QString m_name;
     const CatalogueConnection &m_connection;
+    // Statements already prepared on this query object, by their text: the
+    // selection sends the same few texts over and over.
+    QHash<QString, QSqlQuery> m_prepared;
     QString m_sql;
     bool m_open = false;
     QStringList m_columns;

@@ -14,6 +14,8 @@ TDataModule1::TDataModule1()
 
 void TDataModule1::openCatalogue(const QString &dataBasePath, const QString &dataBaseName)
 {
+    for (Dataset *q : {&Q_MaxMin, &ADOQuery1, &ADOQuery2, &Q_CateCheck, &Q_Tree})
+        q->releaseStatements();
     ADOConnection1.close();
     ADOConnection1.open(dataBasePath + dataBaseName);
     if (processMessages)
