@@ -21,5 +21,6 @@ public:
     QImage picture(int number) const;
 
 private:
-    QList<QImage> m_pictures;
+    // Drawn on first use, so start-up does not pay for 23 pictures.
+    mutable QList<QImage> m_pictures;
 };
