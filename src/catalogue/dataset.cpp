@@ -15,11 +15,26 @@ Dataset::Dataset(QString objectName, const CatalogueConnection &connection)
 
 void Dataset::close()
 {
+    finishActive();
     m_open = false;
     m_columns.clear();
     m_rows.clear();
     m_row = 0;
     m_eof = true;
+}
+
+void Dataset::finishActive()
+{
+    if (m_active) {
+        m_active->finish();
+        m_active.reset();
+    }
+}
+
+void Dataset::releaseStatements()
+{
+    close();
+    m_prepared.clear();
 }
 
 void Dataset::setSql(const QString &text)
@@ -34,38 +49,54 @@ void Dataset::open(const QVariantList &parameters)
     auto fail = [](const QSqlError &e) {
         throw PlatformError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
     };
-    auto it = m_prepared.find(m_sql);
-    if (it == m_prepared.end()) {
-        QSqlQuery query(m_connection.database());
-        query.setForwardOnly(true);
-        if (!query.prepare(m_sql))
-            fail(query.lastError());
-        it = m_prepared.insert(m_sql, std::move(query));
+    std::shared_ptr<QSqlQuery> &query = m_prepared[m_sql];
+    if (!query) {
+        auto prepared = std::make_shared<QSqlQuery>(m_connection.database());
+        prepared->setForwardOnly(true);
+        if (!prepared->prepare(m_sql)) {
+            m_prepared.remove(m_sql);
+            fail(prepared->lastError());
+        }
+        query = prepared;
     }
-    QSqlQuery &query = *it;
     for (int i = 0; i < parameters.size(); ++i)
-        query.bindValue(i, parameters.at(i));
-    if (!query.exec()) {
-        const QSqlError e = query.lastError();
-        m_prepared.erase(it);
+        query->bindValue(i, parameters.at(i));
+    if (!query->exec()) {
+        const QSqlError e = query->lastError();
+        m_prepared.remove(m_sql);
         fail(e);
     }
-    const QSqlRecord record = query.record();
+    const QSqlRecord record = query->record();
     for (int i = 0; i < record.count(); ++i)
         m_columns.append(record.fieldName(i));
-    const int columns = int(m_columns.size());
-    while (query.next()) {
-        QVariantList row;
-        row.reserve(columns);
-        for (int i = 0; i < columns; ++i)
-            row.append(query.value(i));
-        m_rows.push_back(std::move(row));
-    }
-    // Releases SQLite's statement so the file is not held between runs.
-    query.finish();
+    m_active = query;
     m_open = true;
     m_row = 0;
-    m_eof = m_rows.empty();
+    m_eof = !fetchUpTo(0);
+}
+
+bool Dataset::fetchUpTo(size_t index)
+{
+    while (m_rows.size() <= index && m_active) {
+        if (!m_active->next()) {
+            // All rows read: let SQLite release the statement.
+            finishActive();
+            break;
+        }
+        QVariantList row;
+        row.reserve(m_columns.size());
+        for (int i = 0; i < m_columns.size(); ++i)
+            row.append(m_active->value(i));
+        m_rows.push_back(std::move(row));
+    }
+    return index < m_rows.size();
+}
+
+int Dataset::recordCount()
+{
+    while (fetchUpTo(m_rows.size()))
+        ;
+    return int(m_rows.size());
 }
 
 void Dataset::first()
@@ -76,7 +107,7 @@ void Dataset::first()
 
 void Dataset::next()
 {
-    if (m_row + 1 < int(m_rows.size())) {
+    if (fetchUpTo(size_t(m_row) + 1)) {
         ++m_row;
         m_eof = false;
     } else {
@@ -155,7 +186,7 @@ bool Dataset::locate(const QString &column, const QVariant &value)
         throw PlatformError(QStringLiteral("%1: Field '%2' not found").arg(m_name, column));
     const bool numeric = value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int
                          || value.typeId() == QMetaType::LongLong;
-    for (size_t r = 0; r < m_rows.size(); ++r) {
+    for (size_t r = 0; fetchUpTo(r); ++r) {
         const QVariant &cell = m_rows[r].at(i);
         if (cell.isNull())
             continue;

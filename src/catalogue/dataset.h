@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <memory>
 #include <vector>
 
 class CatalogueConnection;
@@ -33,7 +34,8 @@ public:
     void next();
     bool eof() const { return m_eof; }
     bool isEmpty() const { return m_rows.empty(); }
-    int recordCount() const { return int(m_rows.size()); }
+    // Reads the rest of the result to count it.
+    int recordCount();
     int currentRow() const { return m_row; }
 
     bool hasField(const QString &name) const;
@@ -49,17 +51,22 @@ public:
     const QStringList &columns() const { return m_columns; }
 
     // Drops the prepared statements; needed before the connection closes.
-    void releaseStatements() { m_prepared.clear(); }
+    void releaseStatements();
 
 private:
     int columnIndex(const QString &name) const;
+    // Rows are read from the engine as the cursor reaches them, so a scan
+    // that stops early never pays for the rest of a large result.
+    bool fetchUpTo(size_t index);
+    void finishActive();
     void requireRow() const;
 
     QString m_name;
     const CatalogueConnection &m_connection;
     // Statements already prepared on this query object, by their text: the
     // selection sends the same few texts over and over.
-    QHash<QString, QSqlQuery> m_prepared;
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;
+    std::shared_ptr<QSqlQuery> m_active;   // the running statement, until all its rows are read
     QString m_sql;
     bool m_open = false;
     QStringList m_columns;
