@@ -1,7 +1,6 @@
 // bench_startup bare|norvela: starts, shows the main window (Norvela's, or an
 // empty QWidget), waits until it is on screen, prints the peak memory in kB
 // and exits. The time is taken by the caller around the whole process.
-#include "fonts.h"
 #include "guiapplication.h"
 #include "norvelaprogram.h"
 #include "tformmain.h"
@@ -31,9 +30,7 @@ int main(int argc, char *argv[])
     GuiApplication app(argc, argv);
     const bool norvela = argc > 1 && QByteArray(argv[1]) == "norvela";
     if (norvela) {
-        Q_INIT_RESOURCE(pictures);
-        QApplication::setLayoutDirection(Qt::RightToLeft);
-        Fonts::setupPersian();
+        NorvelaProgram::prepareApplication();
         NorvelaProgram program;
         if (!program.start())
             return 1;

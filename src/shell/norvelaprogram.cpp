@@ -20,9 +20,22 @@
 #include "tform_resultpump.h"
 #include "tformmain.h"
 
-#include <QCoreApplication>
+#include "fonts.h"
+
+#include <QApplication>
+#include <QIcon>
 
 NorvelaProgram::NorvelaProgram() = default;
+
+void NorvelaProgram::prepareApplication()
+{
+    Q_INIT_RESOURCE(pictures);
+    QApplication::setApplicationName(QStringLiteral("Norvela"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Norvela"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    Fonts::setupPersian();
+}
 
 NorvelaProgram::~NorvelaProgram() = default;
 

@@ -30,6 +30,10 @@ class NorvelaProgram
 {
 public:
     NorvelaProgram();
+
+    // The application's name, icon, pictures, right-to-left layout and
+    // Persian font; called once before the program starts up.
+    static void prepareApplication();
     ~NorvelaProgram();
 
     // Creates the screens, reads the settings store and opens the catalogue,
