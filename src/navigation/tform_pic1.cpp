@@ -30,8 +30,8 @@ TForm_Pic1::TForm_Pic1(QWidget *parent)
     auto *picture = new QLabel(content);
     picture->setObjectName(QStringLiteral("Image1"));
     picture->setGeometry(QRect(QPoint(5, 6), pictureSize));
-    picture->setPixmap(QPixmap::fromImage(ReferenceSheets::flowAndPressure()));
     scroll->setWidget(content);
+    m_picture = picture;
 }
 
 int TForm_Pic1::placedLeft(int screenWidth, int outerWidth)
@@ -51,6 +51,9 @@ void TForm_Pic1::place()
 
 void TForm_Pic1::showEvent(QShowEvent *event)
 {
+    // The sheet is drawn the first time it is shown, not at start-up.
+    if (m_picture->pixmap().isNull())
+        m_picture->setPixmap(QPixmap::fromImage(ReferenceSheets::flowAndPressure()));
     place();
     // The frame's width is known only once the window is on the screen; the
     // outer width must include it.

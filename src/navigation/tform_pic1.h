@@ -4,6 +4,8 @@
 
 // The flow-and-pressure reference sheet in a scroll box. Each time it is
 // shown it goes to the top of the screen, centred across it.
+class QLabel;
+
 class TForm_Pic1 : public FixedDialog
 {
     Q_OBJECT
@@ -20,4 +22,6 @@ protected:
 
 private:
     void place();
+
+    QLabel *m_picture = nullptr;
 };

@@ -12,5 +12,13 @@ TForm_Pic2::TForm_Pic2(QWidget *parent)
     auto *picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("Image1"));
     picture->setGeometry(QRect(QPoint(8, 8), ReferenceSheets::PumpCountSize));
-    picture->setPixmap(QPixmap::fromImage(ReferenceSheets::pumpCount()));
+    m_picture = picture;
+}
+
+void TForm_Pic2::showEvent(QShowEvent *event)
+{
+    // The sheet is drawn the first time it is shown, not at start-up.
+    if (m_picture->pixmap().isNull())
+        m_picture->setPixmap(QPixmap::fromImage(ReferenceSheets::pumpCount()));
+    FixedDialog::showEvent(event);
 }

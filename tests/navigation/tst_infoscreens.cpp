@@ -268,9 +268,9 @@ void TestInfoScreens::flowSheetScrollsItsPicture()
     QCOMPARE(scroll->geometry(), QRect(8, 8, 857, 505));
     auto *image = pic1.findChild<QLabel *>(u"Image1"_s);
     QCOMPARE(image->geometry(), QRect(5, 6, 820, 1268));
-    QCOMPARE(image->pixmap().size(), QSize(820, 1268));
     pic1.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pic1));
+    QCOMPARE(image->pixmap().size(), QSize(820, 1268));
     QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
     QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
 
@@ -278,6 +278,8 @@ void TestInfoScreens::flowSheetScrollsItsPicture()
     QCOMPARE(pic2.size(), QSize(767, 406));
     auto *guidance = pic2.findChild<QLabel *>(u"Image1"_s);
     QCOMPARE(guidance->geometry(), QRect(8, 8, 752, 390));
+    pic2.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pic2));
     QCOMPARE(guidance->pixmap().size(), QSize(752, 390));
 }
 
