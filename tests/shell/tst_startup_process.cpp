@@ -98,7 +98,7 @@ private slots:
             norvela.waitForFinished(200);
         }
         QCOMPARE(norvela.state(), QProcess::NotRunning);
-        QCOMPARE(norvela.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(norvela.exitStatus() == QProcess::NormalExit, norvela.readAllStandardError().constData());
         QCOMPARE(norvela.exitCode(), 1);
         // First the missing-settings message, then the error box; never the main window.
         // The X window title carries the program's name after the caption.
