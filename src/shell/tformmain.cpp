@@ -8,6 +8,8 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QPalette>
+#include <QFont>
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
@@ -23,28 +25,27 @@ constexpr int rightInset = 17;     // right edge of the buttons, in from the win
 constexpr int exitBottomInset = 23;
 
 // The popup menu's flat office look: the button-face colour for the
-// background and the icon column (24 px), the highlight colour for the
-// selection fill and border, Segoe UI at 12 px in the menu-text colour,
-// separators in the button-face colour, disabled text in the inactive-caption
-// colour, no gradient.
-const char *const menuStyle = R"(
-QMenu {
-    background: palette(button);
-    color: palette(window-text);
-    font-family: "Segoe UI";
-    font-size: 12px;
-    border: 1px solid palette(mid);
+// background, the highlight colour for the selection, selected text in the
+// menu-text colour, disabled text in the inactive-caption colour, Segoe UI at
+// 12 px, no gradient. Drawn by the style from this palette: a style sheet
+// would lose the gap between the caption and its shortcut.
+QPalette menuPalette(const QPalette &base)
+{
+    QPalette p = base;
+    const QColor face = base.color(QPalette::Button);
+    const QColor text = base.color(QPalette::WindowText);
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(g, QPalette::Window, face);
+        p.setColor(g, QPalette::Base, face);
+        p.setColor(g, QPalette::WindowText, text);
+        p.setColor(g, QPalette::Text, text);
+        p.setColor(g, QPalette::ButtonText, text);
+        p.setColor(g, QPalette::HighlightedText, text);
+    }
+    p.setColor(QPalette::Disabled, QPalette::Text, base.color(QPalette::Disabled, QPalette::WindowText));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, base.color(QPalette::Disabled, QPalette::WindowText));
+    return p;
 }
-QMenu::item { padding: 4px 16px 4px 28px; background: transparent; }
-QMenu::icon { width: 24px; }
-QMenu::item:selected {
-    background: palette(highlight);
-    border: 1px solid palette(highlight);
-    color: palette(window-text);
-}
-QMenu::item:disabled { color: palette(mid); }
-QMenu::separator { height: 1px; background: palette(button); }
-)";
 
 } // namespace
 
@@ -79,7 +80,12 @@ TFormMain::TFormMain(const RegRec &installSettings, QWidget *parent)
 
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("PopupMenu1"));
-    m_popup->setStyleSheet(QString::fromLatin1(menuStyle));
+    m_popup->setPalette(menuPalette(palette()));
+    // Its one item is English; the caption and the shortcut read left to right.
+    m_popup->setLayoutDirection(Qt::LeftToRight);
+    QFont menuFont(QStringLiteral("Segoe UI"));
+    menuFont.setPixelSize(12);
+    m_popup->setFont(menuFont);
     m_exit = new QAction(QStringLiteral("Exit"), this);
     m_exit->setObjectName(QStringLiteral("N1"));
     m_exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
