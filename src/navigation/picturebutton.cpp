@@ -1,5 +1,7 @@
 #include "picturebutton.h"
 
+#include "svgpicture.h"
+
 #include <QPainter>
 
 PictureButton::PictureButton(const QImage &picture, QWidget *parent)
@@ -9,14 +11,28 @@ PictureButton::PictureButton(const QImage &picture, QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
+PictureButton::PictureButton(const QString &svg, const QSize &size, QWidget *parent)
+    : PictureButton(QImage(), parent)
+{
+    m_svg = svg;
+    resize(size);
+}
+
+QImage PictureButton::picture() const
+{
+    if (m_picture.isNull() && !m_svg.isEmpty())
+        m_picture = SvgPicture::render(m_svg, size());
+    return m_picture;
+}
+
 void PictureButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QRect face = rect();
     // A pressed button sinks by a pixel, as flat picture buttons do.
     const QPoint offset = isDown() ? QPoint(1, 1) : QPoint();
-    if (!m_picture.isNull())
-        painter.drawImage(face.translated(offset), m_picture);
+    if (const QImage picture_ = picture(); !picture_.isNull())
+        painter.drawImage(face.translated(offset), picture_);
     if (m_hovered || isDown()) {
         painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
         painter.drawRect(face.adjusted(0, 0, -1, -1));

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QImage>
+#include <QString>
 
 // A flat button whose face is a picture (its caption is drawn in the
 // picture), with a hand cursor.
@@ -10,8 +11,10 @@ class PictureButton : public QAbstractButton
     Q_OBJECT
 public:
     PictureButton(const QImage &picture, QWidget *parent);
+    // The face drawn from an SVG resource the first time it is needed.
+    PictureButton(const QString &svg, const QSize &size, QWidget *parent);
 
-    QImage picture() const { return m_picture; }
+    QImage picture() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -19,6 +22,7 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
-    QImage m_picture;
+    mutable QImage m_picture;
+    QString m_svg;
     bool m_hovered = false;
 };

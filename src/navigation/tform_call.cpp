@@ -15,7 +15,13 @@ TForm_Call::TForm_Call(const QString &installPath, QWidget *parent)
     m_image->setObjectName(QStringLiteral("Image1"));
     m_image->setGeometry(QRect(QPoint(0, 0), PictureSize));
     m_image->setScaledContents(true);
-    loadPicture();
+}
+
+QImage TForm_Call::picture()
+{
+    if (m_picture.isNull())
+        loadPicture();
+    return m_picture;
 }
 
 void TForm_Call::loadPicture()

@@ -18,7 +18,8 @@ public:
     // installPath: the install folder as the settings hold it, ending in '/'.
     explicit TForm_Call(const QString &installPath, QWidget *parent = nullptr);
 
-    QImage picture() const { return m_picture; }
+    // The picture shown; read on first use and again at every showing.
+    QImage picture();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -2,7 +2,6 @@
 
 #include "picturebutton.h"
 #include "selectioncontext.h"
-#include "svgpicture.h"
 #include "tform2.h"
 #include "tform_pic1.h"
 #include "tform_pic2.h"
@@ -24,7 +23,7 @@ TForm_SelCalc::TForm_SelCalc(SelectionContext &context, QWidget *parent)
         {"SpeedButton3", ":/info/selcalc_3.svg", {12, 172}},
     };
     for (const Place &p : places) {
-        auto *button = new PictureButton(SvgPicture::render(QLatin1String(p.picture), buttonSize), this);
+        auto *button = new PictureButton(QLatin1String(p.picture), buttonSize, this);
         button->setObjectName(QLatin1String(p.name));
         button->setGeometry(QRect(p.topLeft, buttonSize));
     }
