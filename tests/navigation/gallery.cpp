@@ -78,8 +78,13 @@ int main(int argc, char **argv)
             }
         return app.exec();
     }
-    for (QWidget *w : screens)
+    // Shown once first: some screens draw their pictures when first shown.
+    for (QWidget *w : screens) {
+        w->show();
+        QCoreApplication::processEvents();
         w->grab().save(out + QLatin1Char('/') + w->objectName() + QStringLiteral(".png"));
+        w->hide();
+    }
     pic1.findChild<QLabel *>(QStringLiteral("Image1"))->pixmap().save(out + QStringLiteral("/sheet1.png"));
     TForm_Tree::chart().save(out + QStringLiteral("/chart.png"));
     for (int n = 1; n <= TForm_PicData::PictureCount; ++n)
