@@ -7,17 +7,13 @@ LaunchRequest launchRequestFor(const QString &program, const QString &parameters
 {
     LaunchRequest request;
     request.workingDirectory = directory;
-    if (program.compare(QStringLiteral("Explorer.exe"), Qt::CaseInsensitive) == 0) {
-        request.program = QStringLiteral("xdg-open");
-        if (!parameters.isEmpty())
-            request.arguments.append(parameters);
-    } else {
-        request.program = program;
-        // The parameters are one text; it goes over as one argument, so
-        // nothing in it is ever read as a command.
-        if (!parameters.isEmpty())
-            request.arguments.append(parameters);
-    }
+    // Explorer opening a page is, on this desktop, its default handler.
+    const bool explorer = program.compare(QStringLiteral("Explorer.exe"), Qt::CaseInsensitive) == 0;
+    request.program = explorer ? QStringLiteral("xdg-open") : program;
+    // The parameters are one text and go over as one argument, so nothing in
+    // them is ever read as a command.
+    if (!parameters.isEmpty())
+        request.arguments.append(parameters);
     return request;
 }
 
