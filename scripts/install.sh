@@ -5,6 +5,8 @@
 # desktop, and the settings store's initial values where they are missing.
 # Running it twice changes nothing the second time.
 set -euo pipefail
+# Some callers (CI, service managers) start us without HOME.
+export HOME="${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}"
 
 build=${1:?usage: install.sh BUILD-FOLDER DRIVE/}
 drive=${2:?usage: install.sh BUILD-FOLDER DRIVE/}

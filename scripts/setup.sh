@@ -9,6 +9,8 @@
 # beside them; <drive> is $NORVELA_DRIVE, by default the home folder. The
 # settings store gets its initial values only where they are missing.
 set -euo pipefail
+# Some callers (CI, service managers) start us without HOME.
+export HOME="${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}"
 
 mode=${1:-}
 case "$mode" in
