@@ -2,9 +2,9 @@
 
 #include "platformerror.h"
 
-#include <QLocale>
-#include <QRegularExpression>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace NumberText {
 
@@ -12,22 +12,25 @@ QString formatGeneral(double value)
 {
     if (value == 0)
         return QStringLiteral("0");
-    QString text = QString::number(value, 'g', 15);
-    const qsizetype e = text.indexOf(u'e');
-    if (e < 0)
-        return text;
-    // Qt writes 1e+20 and 1.5e-06; the program's own form is 1E20 and 1.5E-6.
-    QString mantissa = text.left(e);
-    QString exponent = text.mid(e + 1);
-    QString sign;
-    if (exponent.startsWith(u'+') || exponent.startsWith(u'-')) {
-        if (exponent.startsWith(u'-'))
-            sign = QStringLiteral("-");
-        exponent.remove(0, 1);
-    }
-    while (exponent.size() > 1 && exponent.startsWith(u'0'))
-        exponent.remove(0, 1);
-    return mantissa + u'E' + sign + exponent;
+    // As printf's %.15g: 15 significant digits, no trailing zeros, '.' as the
+    // separator whatever the locale; then 1e+20 and 1.5e-06 become the
+    // program's own 1E20 and 1.5E-6.
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    std::string text(buffer, result.ptr);
+    const auto e = text.find('e');
+    if (e == std::string::npos)
+        return QString::fromLatin1(text.data(), qsizetype(text.size()));
+    std::string out = text.substr(0, e) + 'E';
+    size_t i = e + 1;
+    if (text[i] == '-')
+        out += '-';
+    if (text[i] == '+' || text[i] == '-')
+        ++i;
+    while (i + 1 < text.size() && text[i] == '0')
+        ++i;
+    out += text.substr(i);
+    return QString::fromLatin1(out.data(), qsizetype(out.size()));
 }
 
 QString conversionErrorMessage(const QString &text)
@@ -35,31 +38,80 @@ QString conversionErrorMessage(const QString &text)
     return QStringLiteral("'%1' is not a valid floating point value").arg(text);
 }
 
-double tryParseUserFloat(const QString &text, bool *ok)
+namespace {
+
+// Latin digits for Persian (U+06F0..U+06F9) and Arabic-Indic (U+0660..U+0669)
+// ones, '.' for the Arabic decimal separator (U+066B); anything outside
+// ASCII is refused.
+bool toAscii(const QString &text, std::string &out)
 {
-    *ok = false;
-    QString latin;
-    latin.reserve(text.size());
+    out.clear();
+    out.reserve(size_t(text.size()));
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         if (u >= 0x06F0 && u <= 0x06F9)
-            latin.append(QChar(u'0' + (u - 0x06F0)));
+            out += char('0' + (u - 0x06F0));
         else if (u >= 0x0660 && u <= 0x0669)
-            latin.append(QChar(u'0' + (u - 0x0660)));
+            out += char('0' + (u - 0x0660));
         else if (u == 0x066B)
-            latin.append(u'.');
+            out += '.';
+        else if (u < 0x80)
+            out += char(u);
         else
-            latin.append(c);
+            return false;
     }
-    latin = latin.trimmed();
-    static const QRegularExpression form(
-        QStringLiteral(R"(\A[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\z)"));
-    if (!form.match(latin).hasMatch())
+    return true;
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// [+-] digits [. digits] [e [+-] digits], with digits on at least one side of
+// the point.
+bool wellFormed(const std::string &s)
+{
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    size_t digits = 0;
+    while (i < s.size() && isDigit(s[i]))
+        ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && isDigit(s[i]))
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            ++i;
+        size_t exponentDigits = 0;
+        while (i < s.size() && isDigit(s[i]))
+            ++i, ++exponentDigits;
+        if (exponentDigits == 0)
+            return false;
+    }
+    return i == s.size();
+}
+
+} // namespace
+
+double tryParseUserFloat(const QString &text, bool *ok)
+{
+    *ok = false;
+    std::string ascii;
+    if (!toAscii(text.trimmed(), ascii) || !wellFormed(ascii))
         return 0;
-    // The C locale: the separator is '.', whatever the user's locale says.
-    bool converted = false;
-    const double value = QLocale::c().toDouble(latin, &converted);
-    if (!converted || !std::isfinite(value))
+    const char *first = ascii.data();
+    if (*first == '+')   // from_chars takes no plus sign
+        ++first;
+    double value = 0;
+    const auto result = std::from_chars(first, ascii.data() + ascii.size(), value);
+    if (result.ec != std::errc() || result.ptr != ascii.data() + ascii.size() || !std::isfinite(value))
         return 0;
     *ok = true;
     return value;
