@@ -7,15 +7,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-namespace {
-
-QString engineMessage(const QSqlError &error)
+QString CatalogueConnection::engineMessage(const QSqlError &error)
 {
     const QString db = error.databaseText().trimmed();
     return db.isEmpty() ? error.text().trimmed() : db;
 }
-
-} // namespace
 
 CatalogueConnection::CatalogueConnection()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 // The program's one connection to the catalogue: a SQLite file opened
@@ -20,6 +21,9 @@ public:
     bool isOpen() const;
     QString databaseFile() const { return m_file; }
     QSqlDatabase database() const;
+
+    // The engine's own wording of a failure.
+    static QString engineMessage(const QSqlError &error);
 
 private:
     QString m_connectionName;

@@ -46,9 +46,7 @@ void Dataset::setSql(const QString &text)
 void Dataset::open(const QVariantList &parameters)
 {
     close();
-    auto fail = [](const QSqlError &e) {
-        throw PlatformError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
-    };
+    auto fail = [](const QSqlError &e) { throw PlatformError(CatalogueConnection::engineMessage(e)); };
     std::shared_ptr<QSqlQuery> &query = m_prepared[m_sql];
     if (!query) {
         auto prepared = std::make_shared<QSqlQuery>(m_connection.database());

@@ -48,8 +48,6 @@ public:
     // Makes the first row whose column equals value current; false when none.
     bool locate(const QString &column, const QVariant &value);
 
-    const QStringList &columns() const { return m_columns; }
-
     // Drops the prepared statements; needed before the connection closes.
     void releaseStatements();
 

@@ -8,13 +8,13 @@ TDataModule1::TDataModule1()
       Q_Tree(QStringLiteral("Q_Tree"), ADOConnection1)
 {
     // Until their first use the query objects carry a text that is never run.
-    for (Dataset *q : {&Q_MaxMin, &ADOQuery1, &ADOQuery2, &Q_CateCheck, &Q_Tree})
+    for (Dataset *q : queries())
         q->setSql(QStringLiteral("Select *\nFrom PumpName"));
 }
 
 void TDataModule1::openCatalogue(const QString &dataBasePath, const QString &dataBaseName)
 {
-    for (Dataset *q : {&Q_MaxMin, &ADOQuery1, &ADOQuery2, &Q_CateCheck, &Q_Tree})
+    for (Dataset *q : queries())
         q->releaseStatements();
     ADOConnection1.close();
     ADOConnection1.open(dataBasePath + dataBaseName);

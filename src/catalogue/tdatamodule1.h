@@ -3,6 +3,7 @@
 #include "catalogueconnection.h"
 #include "dataset.h"
 
+#include <array>
 #include <functional>
 
 // The catalogue connection and the query objects that the selection shares.
@@ -28,6 +29,9 @@ public:
     Dataset ADOQuery2;
     Dataset Q_CateCheck;
     Dataset Q_Tree;
+
+    // Every query object, for what is done to all of them.
+    std::array<Dataset *, 5> queries() { return {&Q_MaxMin, &ADOQuery1, &ADOQuery2, &Q_CateCheck, &Q_Tree}; }
 
     // Set by a program with windows, so that they stay painted during queries.
     std::function<void()> processMessages;

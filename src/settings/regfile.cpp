@@ -100,13 +100,21 @@ QByteArray utf16le(const QString &text)
     return out;
 }
 
-QString normalisePath(const QString &path)
+} // namespace
+
+QString RegFile::normalisePath(const QString &path)
 {
-    QStringList parts = path.split(u'\\', Qt::SkipEmptyParts);
-    return parts.join(u'\\');
+    return path.split(u'\\', Qt::SkipEmptyParts).join(u'\\');
 }
 
-} // namespace
+QString RegFile::fromUtf16le(const QByteArray &data)
+{
+    QString text;
+    text.reserve(data.size() / 2);
+    for (qsizetype b = 0; b + 1 < data.size(); b += 2)
+        text.append(QChar(ushort(uchar(data[b]) | (uchar(data[b + 1]) << 8))));
+    return text;
+}
 
 bool RegFile::sameName(const QString &a, const QString &b)
 {
@@ -206,9 +214,7 @@ RegFile RegFile::parse(const QByteArray &bytes, const QString &fileName)
             switch (hexType) {
             case 1: { // REG_SZ written as bytes: UTF-16LE
                 value.type = Type::String;
-                QString t;
-                for (qsizetype b = 0; b + 1 < value.data.size(); b += 2)
-                    t.append(QChar(ushort(uchar(value.data[b]) | (uchar(value.data[b + 1]) << 8))));
+                QString t = fromUtf16le(value.data);
                 while (t.endsWith(QChar(0)))
                     t.chop(1);
                 value.text = t;

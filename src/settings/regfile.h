@@ -49,6 +49,10 @@ public:
     const std::vector<Key> &keys() const { return m_keys; }
 
     static bool sameName(const QString &a, const QString &b);
+    // "\\Software\\X\\" and "Software\\X" name the same key, kept as "Software\\X".
+    static QString normalisePath(const QString &path);
+    // The text of REG_SZ / REG_EXPAND_SZ bytes (UTF-16LE), zeros included.
+    static QString fromUtf16le(const QByteArray &data);
 
 private:
     std::vector<Key> m_keys;

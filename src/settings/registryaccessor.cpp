@@ -18,11 +18,6 @@ namespace {
 
 const QString kCurrentUser = QStringLiteral("HKEY_CURRENT_USER");
 
-QString normalise(const QString &path)
-{
-    return path.split(u'\\', Qt::SkipEmptyParts).join(u'\\');
-}
-
 QString logonUserName()
 {
     if (const passwd *pw = getpwuid(geteuid()); pw && pw->pw_name)
@@ -109,8 +104,8 @@ void RegistryAccessor::setRootKey(Root root)
 QString RegistryAccessor::resolve(const QString &path) const
 {
     if (path.startsWith(u'\\') || m_currentKey.isEmpty())
-        return normalise(path);
-    return normalise(m_currentKey + u'\\' + path);
+        return RegFile::normalisePath(path);
+    return RegFile::normalisePath(m_currentKey + u'\\' + path);
 }
 
 QString RegistryAccessor::fullPath(const QString &keyPath) const
@@ -120,12 +115,12 @@ QString RegistryAccessor::fullPath(const QString &keyPath) const
 
 bool RegistryAccessor::isMachineKey(const QString &keyPath) const
 {
-    return RegFile::sameName(keyPath, normalise(QString::fromUtf16(SettingsLayout::tcpipParametersKey)));
+    return RegFile::sameName(keyPath, RegFile::normalisePath(QString::fromUtf16(SettingsLayout::tcpipParametersKey)));
 }
 
 bool RegistryAccessor::isLogonKey(const QString &keyPath) const
 {
-    return RegFile::sameName(keyPath, normalise(QString::fromUtf16(SettingsLayout::explorerKey)));
+    return RegFile::sameName(keyPath, RegFile::normalisePath(QString::fromUtf16(SettingsLayout::explorerKey)));
 }
 
 const RegFile &RegistryAccessor::snapshot()
@@ -217,8 +212,7 @@ QString RegistryAccessor::readString(const QString &name)
         break;
     case RegFile::Type::ExpandString:
         // Taken as stored: no expansion of %VARIABLES%.
-        for (qsizetype b = 0; b + 1 < value->data.size(); b += 2)
-            text.append(QChar(ushort(uchar(value->data[b]) | (uchar(value->data[b + 1]) << 8))));
+        text = RegFile::fromUtf16le(value->data);
         break;
     default:
         throw PlatformError(QStringLiteral("Invalid data type for '%1'").arg(name));

@@ -38,7 +38,6 @@ public:
     void writeString(const QString &name, const QString &text);
     void closeKey();
 
-    bool hasOpenKey() const { return !m_currentKey.isEmpty(); }
     QString currentKey() const { return m_currentKey; }
     QString storeFile() const { return m_storeFile; }
 
