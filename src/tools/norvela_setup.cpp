@@ -57,11 +57,6 @@ int writeSettings(const QString &drive)
     return 0;
 }
 
-QString escapeHtml(const QString &text)
-{
-    return text.toHtmlEscaped();
-}
-
 int writeSite(const QString &catalogueFile, const QString &out)
 {
     CatalogueConnection connection;
@@ -80,11 +75,11 @@ int writeSite(const QString &catalogueFile, const QString &out)
             models.append(query.fieldAsText(QStringLiteral("PumpModel")));
         QStringList path;
         for (const CategoryNode *n = &leaf; n; n = CategoryTree::find(n->parentCode()))
-            path.prepend(escapeHtml(n->caption));
+            path.prepend(n->caption.toHtmlEscaped());
         rows += QStringLiteral("<tr><td>%1</td><td>%2</td><td dir=\"ltr\">%3</td></tr>\n")
                     .arg(path.join(QStringLiteral(" ← ")))
                     .arg(models.size())
-                    .arg(escapeHtml(models.join(QStringLiteral(", "))));
+                    .arg(models.join(QStringLiteral(", ")).toHtmlEscaped());
     }
     QString page = QStringLiteral(
         "<!DOCTYPE html>\n<html lang=\"fa\" dir=\"rtl\">\n<head>\n<meta charset=\"utf-8\">\n"
