@@ -184,6 +184,56 @@ void BM_MatchingRun100xLarger(benchmark::State &state)
     matchingRun(state, largerSeries());
 }
 
+// 500 duty points spread over the series' flows and pressures, one run each
+// in turn: every pair of bracketing flows and both branches.
+void spreadRuns(benchmark::State &state, const Series &series)
+{
+    Setup s = prepare(series);
+    DutyPointEntry entry(*s.dm, s.context);
+    const double pressure = s.texts.pressure.toDouble();
+    std::vector<DutyPointTexts> points;
+    for (int i = 0; i < 500; ++i) {
+        DutyPointTexts t;
+        t.flow = QString::number(s.context.MinFlow + (s.context.MaxFlow - s.context.MinFlow) * ((i * 37) % 500) / 500.0);
+        t.pressure = QString::number(pressure * (0.4 + ((i * 53) % 500) / 500.0));
+        entry.bracket(t.flow, t.left, t.right);
+        points.push_back(t);
+    }
+    PumpMatcher matcher(*s.dm, s.context);
+    size_t i = 0;
+    for (auto _ : state) {
+        const MatchOutcome o = matcher.run(points[i++ % points.size()]);
+        benchmark::DoNotOptimize(o.idPump);
+    }
+    state.SetLabel(QStringLiteral("%1, %2 flow rows").arg(series.table).arg(series.rows).toStdString());
+}
+
+void BM_SpreadRunsSample(benchmark::State &state)
+{
+    spreadRuns(state, largestSeries());
+}
+
+void BM_SpreadRuns100xLarger(benchmark::State &state)
+{
+    spreadRuns(state, largerSeries());
+}
+
+// The first run after the catalogue was opened (or changed), which reads the
+// series' flow table.
+void BM_FirstRun100xLarger(benchmark::State &state)
+{
+    const Series series = largerSeries();
+    Setup s = prepare(series);
+    PumpMatcher matcher(*s.dm, s.context);
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.dm->openCatalogue(QString(), series.file);
+        state.ResumeTiming();
+        const MatchOutcome o = matcher.run(s.texts);
+        benchmark::DoNotOptimize(o.idPump);
+    }
+}
+
 // norvela-select --batch over 10,000 duty points spread over the series.
 void BM_SelectBatch10000(benchmark::State &state)
 {
@@ -218,6 +268,9 @@ void BM_SelectBatch10000(benchmark::State &state)
 
 BENCHMARK(BM_MatchingRunSample)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MatchingRun100xLarger)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpreadRunsSample)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpreadRuns100xLarger)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstRun100xLarger)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SelectBatch10000)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

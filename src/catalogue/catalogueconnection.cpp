@@ -59,6 +59,9 @@ void CatalogueConnection::open(const QString &databaseFile)
 
 void CatalogueConnection::close()
 {
+    m_versionQuery.reset();
+    m_beginQuery.reset();
+    m_commitQuery.reset();
     if (QSqlDatabase::contains(m_connectionName)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
@@ -77,4 +80,52 @@ bool CatalogueConnection::isOpen() const
 QSqlDatabase CatalogueConnection::database() const
 {
     return QSqlDatabase::database(m_connectionName, false);
+}
+
+QSqlQuery &CatalogueConnection::prepared(std::unique_ptr<QSqlQuery> &slot, const QString &sql)
+{
+    if (!slot) {
+        auto query = std::make_unique<QSqlQuery>(database());
+        query->setForwardOnly(true);
+        if (!query->prepare(sql))
+            throw PlatformError(engineMessage(query->lastError()));
+        slot = std::move(query);
+    }
+    return *slot;
+}
+
+qint64 CatalogueConnection::dataVersion()
+{
+    QSqlQuery &query = prepared(m_versionQuery, QStringLiteral("PRAGMA data_version"));
+    if (!query.exec() || !query.next())
+        throw PlatformError(engineMessage(query.lastError()));
+    const qint64 version = query.value(0).toLongLong();
+    query.finish();
+    return version;
+}
+
+CatalogueConnection::ReadTransaction::ReadTransaction(CatalogueConnection &connection) : m_connection(connection)
+{
+    // When the transaction cannot begin, each statement runs on its own, as
+    // it would without one.
+    if (m_connection.m_readDepth++ == 0 && m_connection.isOpen()) {
+        try {
+            m_began = m_connection.prepared(m_connection.m_beginQuery, QStringLiteral("BEGIN")).exec();
+        } catch (const PlatformError &) {
+        }
+    }
+}
+
+CatalogueConnection::ReadTransaction::~ReadTransaction()
+{
+    if (--m_connection.m_readDepth == 0 && m_began) {
+        bool ended = false;
+        try {
+            ended = m_connection.prepared(m_connection.m_commitQuery, QStringLiteral("COMMIT")).exec();
+        } catch (const PlatformError &) {
+        }
+        // A transaction left open would keep other programs from writing.
+        if (!ended)
+            m_connection.database().rollback();
+    }
 }

@@ -15,20 +15,11 @@ Dataset::Dataset(QString objectName, const CatalogueConnection &connection)
 
 void Dataset::close()
 {
-    finishActive();
     m_open = false;
     m_columns.clear();
     m_rows.clear();
     m_row = 0;
     m_eof = true;
-}
-
-void Dataset::finishActive()
-{
-    if (m_active) {
-        m_active->finish();
-        m_active.reset();
-    }
 }
 
 void Dataset::releaseStatements()
@@ -46,55 +37,45 @@ void Dataset::setSql(const QString &text)
 void Dataset::open(const QVariantList &parameters)
 {
     close();
-    auto fail = [](const QSqlError &e) { throw PlatformError(CatalogueConnection::engineMessage(e)); };
+    auto fail = [this](const QSqlError &e) {
+        m_prepared.remove(m_sql);
+        throw PlatformError(CatalogueConnection::engineMessage(e));
+    };
     std::shared_ptr<QSqlQuery> &query = m_prepared[m_sql];
     if (!query) {
         auto prepared = std::make_shared<QSqlQuery>(m_connection.database());
         prepared->setForwardOnly(true);
-        if (!prepared->prepare(m_sql)) {
-            m_prepared.remove(m_sql);
+        if (!prepared->prepare(m_sql))
             fail(prepared->lastError());
-        }
         query = prepared;
     }
     for (int i = 0; i < parameters.size(); ++i)
         query->bindValue(i, parameters.at(i));
-    if (!query->exec()) {
-        const QSqlError e = query->lastError();
-        m_prepared.remove(m_sql);
-        fail(e);
-    }
+    if (!query->exec())
+        fail(query->lastError());
     const QSqlRecord record = query->record();
     for (int i = 0; i < record.count(); ++i)
         m_columns.append(record.fieldName(i));
-    m_active = query;
-    m_open = true;
-    m_row = 0;
-    m_eof = !fetchUpTo(0);
-}
-
-bool Dataset::fetchUpTo(size_t index)
-{
-    while (m_rows.size() <= index && m_active) {
-        if (!m_active->next()) {
-            // All rows read: let SQLite release the statement.
-            finishActive();
-            break;
-        }
+    // Every row is read at once and the statement finished, so that no read
+    // lock is left on the file while the query stays open: other programs
+    // may change the catalogue between two selections.
+    while (query->next()) {
         QVariantList row;
         row.reserve(m_columns.size());
         for (int i = 0; i < m_columns.size(); ++i)
-            row.append(m_active->value(i));
+            row.append(query->value(i));
         m_rows.push_back(std::move(row));
     }
-    return index < m_rows.size();
-}
-
-int Dataset::recordCount()
-{
-    while (fetchUpTo(m_rows.size()))
-        ;
-    return int(m_rows.size());
+    const QSqlError error = query->lastError();
+    query->finish();
+    if (error.isValid()) {
+        m_rows.clear();
+        m_columns.clear();
+        fail(error);
+    }
+    m_open = true;
+    m_row = 0;
+    m_eof = m_rows.empty();
 }
 
 void Dataset::first()
@@ -105,12 +86,10 @@ void Dataset::first()
 
 void Dataset::next()
 {
-    if (fetchUpTo(size_t(m_row) + 1)) {
+    if (size_t(m_row) + 1 < m_rows.size())
         ++m_row;
-        m_eof = false;
-    } else {
+    else
         m_eof = true;
-    }
 }
 
 int Dataset::columnIndex(const QString &name) const
@@ -184,7 +163,7 @@ bool Dataset::locate(const QString &column, const QVariant &value)
         throw PlatformError(QStringLiteral("%1: Field '%2' not found").arg(m_name, column));
     const bool numeric = value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int
                          || value.typeId() == QMetaType::LongLong;
-    for (size_t r = 0; fetchUpTo(r); ++r) {
+    for (size_t r = 0; r < m_rows.size(); ++r) {
         const QVariant &cell = m_rows[r].at(i);
         if (cell.isNull())
             continue;

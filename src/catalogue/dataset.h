@@ -34,8 +34,7 @@ public:
     void next();
     bool eof() const { return m_eof; }
     bool isEmpty() const { return m_rows.empty(); }
-    // Reads the rest of the result to count it.
-    int recordCount();
+    int recordCount() const { return int(m_rows.size()); }
     int currentRow() const { return m_row; }
 
     bool hasField(const QString &name) const;
@@ -53,10 +52,6 @@ public:
 
 private:
     int columnIndex(const QString &name) const;
-    // Rows are read from the engine as the cursor reaches them, so a scan
-    // that stops early never pays for the rest of a large result.
-    bool fetchUpTo(size_t index);
-    void finishActive();
     void requireRow() const;
 
     QString m_name;
@@ -64,7 +59,6 @@ private:
     // Statements already prepared on this query object, by their text: the
     // selection sends the same few texts over and over.
     QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;
-    std::shared_ptr<QSqlQuery> m_active;   // the running statement, until all its rows are read
     QString m_sql;
     bool m_open = false;
     QStringList m_columns;

@@ -16,6 +16,7 @@ void TDataModule1::openCatalogue(const QString &dataBasePath, const QString &dat
 {
     for (Dataset *q : queries())
         q->releaseStatements();
+    m_flowTables.clear();
     ADOConnection1.close();
     ADOConnection1.open(dataBasePath + dataBaseName);
     if (processMessages)
@@ -30,4 +31,21 @@ void TDataModule1::run(Dataset &query, const QString &sql, const QVariantList &v
     query.open(values);
     if (pumpMessages && processMessages)
         processMessages();
+}
+
+std::shared_ptr<const FlowTable> TDataModule1::flowTable(const QString &tableName)
+{
+    const CatalogueConnection::ReadTransaction read(ADOConnection1);
+    const qint64 version = ADOConnection1.dataVersion();
+    if (version != m_flowTablesVersion) {
+        m_flowTables.clear();
+        m_flowTablesVersion = version;
+    }
+    if (const auto found = m_flowTables.constFind(tableName); found != m_flowTables.constEnd())
+        return *found;
+    std::shared_ptr<const FlowTable> table = FlowTable::read(ADOConnection1, tableName);
+    m_flowTables.insert(tableName, table);
+    if (processMessages)
+        processMessages();
+    return table;
 }

@@ -2,13 +2,18 @@
 
 #include "catalogueconnection.h"
 #include "dataset.h"
+#include "flowtable.h"
 
 #include <array>
+#include <QHash>
 #include <functional>
+#include <memory>
 
-// The catalogue connection and the query objects that the selection shares.
-// Each query stays open after use: its current row is what the next reader
-// sees (ADOQuery2 carries the chosen pump to the result sheet).
+// The catalogue connection, the query objects that the selection shares and
+// the series' flow tables as read. Each query stays open after use: its
+// current row is what the next reader sees (ADOQuery2 carries the chosen pump
+// to the result sheet, Q_CateCheck answers group lookups). Its rows are read
+// in full when it opens, so an open query holds no lock on the file.
 class TDataModule1
 {
 public:
@@ -23,6 +28,10 @@ public:
     void run(Dataset &query, const QString &sql, const QVariantList &values = {},
              bool pumpMessages = true);
 
+    // The series' flow table as the catalogue holds it now: read on first
+    // use and again whenever another program has changed the catalogue.
+    std::shared_ptr<const FlowTable> flowTable(const QString &tableName);
+
     CatalogueConnection ADOConnection1;
     Dataset Q_MaxMin;
     Dataset ADOQuery1;
@@ -35,4 +44,8 @@ public:
 
     // Set by a program with windows, so that they stay painted during queries.
     std::function<void()> processMessages;
+
+private:
+    QHash<QString, std::shared_ptr<const FlowTable>> m_flowTables;
+    qint64 m_flowTablesVersion = 0;
 };

@@ -7,6 +7,7 @@
 #include "tdatamodule1.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -58,8 +59,17 @@ int select(const CliArguments &args)
         printErr(QStringLiteral("norvela-select: cannot open the catalogue: %1").arg(e.message()));
         return 2;
     }
-    for (const BatchFile::Row &row : rows)
-        printOut(SelectionLine::run(dataModule, row.table, row.flow, row.pressure));
+    // Rows are answered in blocks, each reading one state of the catalogue:
+    // the file is locked and checked for changes once a block rather than
+    // once a row, and other programs can write between two blocks.
+    constexpr qsizetype rowsPerBlock = 1000;
+    for (qsizetype first = 0; first < rows.size(); first += rowsPerBlock) {
+        const CatalogueConnection::ReadTransaction read(dataModule.ADOConnection1);
+        for (qsizetype i = first; i < std::min(rows.size(), first + rowsPerBlock); ++i) {
+            const BatchFile::Row &row = rows.at(i);
+            printOut(SelectionLine::run(dataModule, row.table, row.flow, row.pressure));
+        }
+    }
     return 0;
 }
 

@@ -112,6 +112,8 @@ QByteArray run(TDataModule1 &dataModule, const QString &table, const QString &fl
     std::optional<QString> colour;
     std::optional<QString> sheet[std::size(sheetColumns)];
     try {
+        // The whole selection reads one state of the catalogue.
+        const CatalogueConnection::ReadTransaction read(dataModule.ADOConnection1);
         DutyPointEntry entry(dataModule, context);
         entry.showStep([](const QString &) {});
         // A flow that does not convert brings up the conversion error when the

@@ -2,7 +2,6 @@
 
 #include "numbertext.h"
 #include "selectioncontext.h"
-#include "statements.h"
 #include "tdatamodule1.h"
 
 DutyPointEntry::DutyPointEntry(TDataModule1 &dataModule, SelectionContext &context)
@@ -10,40 +9,24 @@ DutyPointEntry::DutyPointEntry(TDataModule1 &dataModule, SelectionContext &conte
 {
 }
 
-std::vector<double> DutyPointEntry::catalogueFlows()
-{
-    Dataset &q = m_dataModule.Q_MaxMin;
-    m_dataModule.run(q, Statements::distinctFlows(m_context.TableName));
-    std::vector<double> flows;
-    flows.reserve(size_t(q.recordCount()));
-    for (; !q.eof(); q.next()) {
-        if (!q.field(QStringLiteral("WaterOut")).isNull())
-            flows.push_back(q.fieldAsFloat(QStringLiteral("WaterOut")));
-    }
-    return flows;
-}
-
 void DutyPointEntry::showStep(const std::function<void(const QString &)> &addFlow)
 {
-    for (const double flow : catalogueFlows())
+    const std::shared_ptr<const FlowTable> table = m_dataModule.flowTable(m_context.TableName);
+    const std::vector<double> &flows = table->flows();
+    for (const double flow : flows)
         addFlow(NumberText::formatGeneral(flow));
-
-    Dataset &q = m_dataModule.Q_MaxMin;
-    m_dataModule.run(q, Statements::flowRange(m_context.TableName));
     // A series without flows gives empty extremes; 0 and 0 then make every
     // flow but 0 fail the range check, and 0 finds no catalogue pressure.
-    const bool noFlows = q.field(QStringLiteral("MinW")).isNull() || q.field(QStringLiteral("MaxW")).isNull();
-    m_context.MinFlow = noFlows ? 0 : q.fieldAsFloat(QStringLiteral("MinW"));
-    m_context.MaxFlow = noFlows ? 0 : q.fieldAsFloat(QStringLiteral("MaxW"));
+    m_context.MinFlow = flows.empty() ? 0 : flows.front();
+    m_context.MaxFlow = flows.empty() ? 0 : flows.back();
 }
 
 void DutyPointEntry::bracket(const QString &flowText, QString &left, QString &right)
 {
     const double t = NumberText::parseUserFloat(flowText);
 
-    Dataset &q = m_dataModule.Q_MaxMin;
-    m_dataModule.run(q, Statements::rowsAtFlow(m_context.TableName), {t});
-    if (!q.isEmpty()) {
+    const std::shared_ptr<const FlowTable> table = m_dataModule.flowTable(m_context.TableName);
+    if (table->hasFlow(t)) {
         // A catalogue flow keeps the text as typed: 4.50 stays 4.50.
         left = flowText;
         right = flowText;
@@ -51,7 +34,7 @@ void DutyPointEntry::bracket(const QString &flowText, QString &left, QString &ri
     }
     QString newLeft = left;
     QString newRight = right;
-    bracketAmong(catalogueFlows(), t, newLeft, newRight);
+    bracketAmong(table->flows(), t, newLeft, newRight);
     left = newLeft;
     right = newRight;
 }

@@ -11,15 +11,16 @@ struct SelectionContext;
 // What the duty-point dialog does with the catalogue, apart from its widgets:
 // the list of catalogue flows with MinFlow and MaxFlow when it opens, and the
 // two catalogue flows that bracket a typed flow when the flow box is left.
-// Every query runs on Q_MaxMin; failures throw PlatformError.
+// The flows come from the data module's FlowTable; failures throw
+// PlatformError.
 class DutyPointEntry
 {
 public:
     DutyPointEntry(TDataModule1 &dataModule, SelectionContext &context);
 
-    // Reads the series' flows in ascending order, hands each flow text to
-    // addFlow as it arrives, then sets MinFlow and MaxFlow. When a query fails
-    // the flows already handed over stay where the caller put them.
+    // Hands the text of each of the series' flows, ascending, to addFlow,
+    // then sets MinFlow and MaxFlow. When the flow table cannot be read
+    // nothing is handed over and both stay as they were.
     void showStep(const std::function<void(const QString &)> &addFlow);
 
     // Sets left and right to the flows that bracket flowText. A text that does
@@ -36,9 +37,6 @@ public:
                              QString &right);
 
 private:
-    // Runs the distinct-flow statement; rows with an empty flow are left out.
-    std::vector<double> catalogueFlows();
-
     TDataModule1 &m_dataModule;
     SelectionContext &m_context;
 };

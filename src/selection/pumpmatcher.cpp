@@ -7,6 +7,8 @@
 #include "statements.h"
 #include "tdatamodule1.h"
 
+#include <memory>
+
 #include <optional>
 
 namespace {
@@ -36,23 +38,7 @@ MatchOutcome message(const QString &text, MatchOutcome::Focus focus)
     return o;
 }
 
-const QString cIdPump = QStringLiteral("IdPump");
-const QString cPsi = QStringLiteral("PSI");
-const QString cPsi1 = QStringLiteral("PSI1");
-const QString cPsi2 = QStringLiteral("PSI2");
-const QString cOk = QStringLiteral("Ok");
-const QString cOk1 = QStringLiteral("OK1");
 const QString cCate = QStringLiteral("Cate");
-
-qint64 pumpId(const Dataset &row)
-{
-    const QVariant v = row.field(cIdPump);
-    bool ok = false;
-    const qint64 id = v.isNull() ? 0 : v.toLongLong(&ok);
-    if (!ok)
-        throw PlatformError(QStringLiteral("%1: Field 'IdPump' holds no whole number").arg(row.objectName()));
-    return id;
-}
 
 } // namespace
 
@@ -62,6 +48,7 @@ struct PumpMatcher::Run
     TDataModule1 &dm;
     const SelectionContext &context;
     const DutyPointTexts &texts;
+    std::shared_ptr<const FlowTable> flows;
     double Q = 0;
     double P = 0;
     std::optional<double> QL;
@@ -96,11 +83,10 @@ struct PumpMatcher::Run
         return dm.Q_CateCheck.isEmpty() ? 0 : dm.Q_CateCheck.fieldAsInteger(cCate);
     }
 
-    // Positions ADOQuery2 on the pump of the current row of `row` and rates
-    // it with classColumn. Empty when the pump table has no row for the id.
-    std::optional<MatchOutcome> accept(const Dataset &row, const QString &classColumn)
+    // Positions ADOQuery2 on pump id and rates it with the efficiency class
+    // given. Empty when the pump table has no row for the id.
+    std::optional<MatchOutcome> accept(qint64 id, qint32 efficiencyClass)
     {
-        const qint64 id = pumpId(row);
         // The pump query is the one statement run without letting messages
         // through: the result sheet reads it next.
         dm.run(dm.ADOQuery2, Statements::pumpRow(table()), {id}, false);
@@ -109,9 +95,18 @@ struct PumpMatcher::Run
         MatchOutcome o;
         o.kind = MatchOutcome::Kind::Pump;
         o.idPump = id;
-        o.efficiencyClass = row.fieldAsInteger(classColumn);
+        o.efficiencyClass = efficiencyClass;
         o.hint = EfficiencyHint::forClass(o.efficiencyClass);
         return o;
+    }
+    // A row at one flow is rated by its class there; a paired row by its
+    // class at the lower flow.
+    std::optional<MatchOutcome> accept(const FlowTable::Row &row) { return accept(row.idPump, row.ok); }
+    std::optional<MatchOutcome> accept(const FlowTable::PairedRow &row) { return accept(row.idPump, row.ok1); }
+
+    double interpolated(const FlowTable::PairedRow &row)
+    {
+        return PumpMatcher::interpolate(Q, ql(), qr(), row.psi1, row.psi2);
     }
 
     MatchOutcome quietEnd() const { return MatchOutcome{}; }
@@ -119,7 +114,7 @@ struct PumpMatcher::Run
     MatchOutcome exactFlow();
     MatchOutcome betweenFlows();
     MatchOutcome pairedRows();
-    MatchOutcome groupRule(qint32 firstGroup, qint32 secondGroup);
+    MatchOutcome groupRule(const FlowTable::PairedRow &current, qint32 firstGroup, qint32 secondGroup);
     MatchOutcome start();
 };
 
@@ -141,7 +136,9 @@ double PumpMatcher::interpolate(double q, double ql, double qr, double p1, doubl
 
 MatchOutcome PumpMatcher::run(const DutyPointTexts &texts)
 {
-    Run r{m_dataModule, m_context, texts, 0, 0, std::nullopt, std::nullopt};
+    // The run reads one state of the catalogue; the lock is given back when it ends.
+    const CatalogueConnection::ReadTransaction read(m_dataModule.ADOConnection1);
+    Run r{m_dataModule, m_context, texts, nullptr, 0, 0, std::nullopt, std::nullopt};
     try {
         return r.start();
     } catch (const NotANumber &e) {
@@ -167,15 +164,17 @@ MatchOutcome PumpMatcher::Run::start()
     if (texts.pressure.isEmpty())
         return message(MatchTexts::enterPressure, F::Pressure);
 
-    Dataset &q = dm.Q_MaxMin;
-    dm.run(q, Statements::catalogueFlowTest(table()), {Q});
-    const bool catalogueFlow = !q.isEmpty();
-    if (catalogueFlow)
-        dm.run(q, Statements::pressureRangeAtFlow(table()), {Q});
-    else
-        dm.run(q, Statements::pressureRangeAtTwoFlows(table()), {ql(), qr()});
-    const double minW = q.fieldAsFloat(QStringLiteral("MinW"));
-    const double maxW = q.fieldAsFloat(QStringLiteral("MaxW"));
+    flows = dm.flowTable(table());
+    const bool catalogueFlow = flows->hasFlow(Q);
+    const std::optional<FlowTable::Range> range =
+        catalogueFlow ? flows->pressureRange(Q) : flows->pressureRange(ql(), qr());
+    // Neither bracketing flow is a catalogue flow (texts not set by the
+    // bracketing): there is no pressure to compare with.
+    if (!range)
+        throw PlatformError(QStringLiteral("%1: no catalogue flow %2 or %3")
+                                .arg(Statements::flowTable(table()), texts.left, texts.right));
+    const double minW = range->min;
+    const double maxW = range->max;
     P = convert(texts.pressure);
     if (P < minW || P > maxW)
         return message(MatchTexts::pressureRangeHead + NumberText::formatGeneral(minW)
@@ -193,22 +192,18 @@ MatchOutcome PumpMatcher::Run::exactFlow()
     if (texts.left != texts.right)
         return pairedRows();
 
-    Dataset &rows = dm.ADOQuery1;
-    dm.run(rows, Statements::rowsAtExactFlow(table()), {qr()});
+    FlowTable::RowCursor rows = flows->rowsAt(qr());
     if (rows.isEmpty())
         return pairedRows();
-    if (rows.locate(cPsi, P)) {
-        if (auto chosen = accept(rows, cOk))
+    if (rows.locatePressure(P)) {
+        if (auto chosen = accept(rows.current()))
             return *chosen;
         return pairedRows();
     }
-    rows.first();
-    // Stops at the first pressure above P, or on the last row (next there
-    // keeps it current).
-    while (!rows.eof() && rows.fieldAsFloat(cPsi) <= P)
-        rows.next();
-    if (rows.fieldAsFloat(cPsi) >= P) {
-        if (auto chosen = accept(rows, cOk))
+    // Stops at the first pressure above P, or on the last row.
+    rows.seekFirstAbove(P);
+    if (rows.current().psi >= P) {
+        if (auto chosen = accept(rows.current()))
             return *chosen;
     }
     return pairedRows();
@@ -216,10 +211,9 @@ MatchOutcome PumpMatcher::Run::exactFlow()
 
 MatchOutcome PumpMatcher::Run::betweenFlows()
 {
-    Dataset &rows = dm.ADOQuery1;
-    dm.run(rows, Statements::rowsAtUpperFlow(table()), {qr()});
-    if (rows.locate(cPsi, P)) {
-        if (auto chosen = accept(rows, cOk))
+    FlowTable::RowCursor rows = flows->rowsAt(qr());
+    if (rows.locatePressure(P)) {
+        if (auto chosen = accept(rows.current()))
             return *chosen;
     }
     return pairedRows();
@@ -227,62 +221,53 @@ MatchOutcome PumpMatcher::Run::betweenFlows()
 
 MatchOutcome PumpMatcher::Run::pairedRows()
 {
-    Dataset &rows = dm.ADOQuery1;
-    dm.run(rows, Statements::pairedRows(table()), {ql(), qr()});
-    const int n = rows.recordCount();
-    if (n == 0)
+    FlowTable::PairedCursor rows = flows->paired(ql(), qr());
+    // Walking the N rows while the pressure at the lower flow is at most P
+    // ends with the message once the walk has stepped past the last row, and
+    // at once when there is no row.
+    if (!rows.seekFirstAbove(P))
         return upperFlowMessage();
-    int counter = 0;
-    while (rows.fieldAsFloat(cPsi1) <= P) {
-        if (counter == n)
-            return upperFlowMessage();
-        rows.next();
-        ++counter;
-    }
 
     // The candidate: the first pump whose pressure at the lower flow exceeds P.
-    const qint32 firstGroup = groupOf(pumpId(rows));
-    const double pi = PumpMatcher::interpolate(Q, ql(), qr(), rows.fieldAsFloat(cPsi1), rows.fieldAsFloat(cPsi2));
-    if (pi > P) {
-        if (auto chosen = accept(rows, cOk1))
+    const FlowTable::PairedRow candidate = rows.current();
+    const qint32 firstGroup = groupOf(candidate.idPump);
+    if (interpolated(candidate) > P) {
+        if (auto chosen = accept(candidate))
             return *chosen;
         // The candidate meets the duty point but has no pump record. Its own
         // row stays current, so its group is the one compared: the group rule
         // then finds no record either and the run ends quietly, never on a
         // group number left over from an earlier run.
-        return groupRule(firstGroup, firstGroup);
+        return groupRule(candidate, firstGroup, firstGroup);
     }
     // The pump after the candidate; the candidate itself when it is the last.
     rows.next();
-    return groupRule(firstGroup, groupOf(pumpId(rows)));
+    return groupRule(rows.current(), firstGroup, groupOf(rows.current().idPump));
 }
 
-MatchOutcome PumpMatcher::Run::groupRule(qint32 firstGroup, qint32 secondGroup)
+MatchOutcome PumpMatcher::Run::groupRule(const FlowTable::PairedRow &current, qint32 firstGroup,
+                                         qint32 secondGroup)
 {
-    Dataset &rows = dm.ADOQuery1;
     if (firstGroup == secondGroup) {
         // Taken without testing its own interpolated pressure.
-        if (auto chosen = accept(rows, cOk1))
+        if (auto chosen = accept(current))
             return *chosen;
         return quietEnd();
     }
 
-    dm.run(rows, Statements::pairedRowsOfGroup(table()), {ql(), qr(), secondGroup});
+    FlowTable::PairedCursor rows = flows->pairedOfGroup(ql(), qr(), secondGroup);
     if (rows.isEmpty()) {
         MatchOutcome o;
         o.kind = MatchOutcome::Kind::ErrorBox;
         o.text = MatchTexts::emptyResult;
         return o;
     }
-    while (!rows.eof() && rows.fieldAsFloat(cPsi1) <= P)
-        rows.next();
-    if (rows.fieldAsFloat(cPsi1) <= P)
+    if (!rows.seekFirstAbove(P))
         return upperFlowMessage();
 
-    const double pi = PumpMatcher::interpolate(Q, ql(), qr(), rows.fieldAsFloat(cPsi1), rows.fieldAsFloat(cPsi2));
-    if (!(pi > P))
+    if (!(interpolated(rows.current()) > P))
         rows.next();   // the next row is the choice, untested; the last row stays
-    if (auto chosen = accept(rows, cOk1))
+    if (auto chosen = accept(rows.current()))
         return *chosen;
     return quietEnd();
 }

@@ -2,7 +2,6 @@
 
 #include "matchoutcome.h"
 
-class Dataset;
 class TDataModule1;
 struct SelectionContext;
 
@@ -13,11 +12,12 @@ struct SelectionContext;
 // interpolating each pump's pressure between the two bracketing flows, with
 // the group rule (Cate) deciding when the first candidate falls short.
 //
-// The queries run on the data module's objects and stay open afterwards:
-// Q_MaxMin (flow test, pressure range), ADOQuery1 (candidate rows),
-// Q_CateCheck (group numbers) and ADOQuery2, which stands on the chosen
-// pump's row when the outcome is a pump. A statement the catalogue rejects,
-// or an empty number in a row the run reads, throws PlatformError.
+// The flow table is read through the data module's FlowTable (again only
+// when the catalogue has changed); the pump table is asked on the query
+// objects, which stay open afterwards: Q_CateCheck (group numbers) and
+// ADOQuery2, which stands on the chosen pump's row when the outcome is a
+// pump. A statement the catalogue rejects, or an empty number in the flow
+// table, throws PlatformError.
 //
 // A run keeps nothing for the next one.
 class PumpMatcher

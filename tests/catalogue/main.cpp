@@ -2,6 +2,7 @@
 
 int runDatasetTests(int argc, char **argv);
 int runStatementTests(int argc, char **argv);
+int runFlowTableTests(int argc, char **argv);
 int runCatalogueCheckerTests(int argc, char **argv);
 int runSampleCatalogueTests(int argc, char **argv);
 
@@ -10,7 +11,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     int failed = 0;
-    for (auto run : {runDatasetTests, runStatementTests, runCatalogueCheckerTests, runSampleCatalogueTests})
+    for (auto run : {runDatasetTests, runStatementTests, runFlowTableTests, runCatalogueCheckerTests, runSampleCatalogueTests})
         failed += run(argc, argv);
     return failed == 0 ? 0 : 1;
 }

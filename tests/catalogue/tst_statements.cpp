@@ -9,38 +9,17 @@
 #include <QTest>
 
 namespace {
-const QString kFlows248 = QStringLiteral("T_Pump07_1");
 const QString kPaired = QStringLiteral("T_Pump07_2");
-
-QList<double> column(Dataset &q, const QString &name)
-{
-    QList<double> values;
-    for (q.first(); !q.eof(); q.next())
-        values.append(q.fieldAsFloat(name));
-    return values;
-}
-
-QList<double> column(Dataset &&q, const QString &name)
-{
-    return column(q, name);
-}
 } // namespace
 
-// The statements of the selection run against small catalogues whose rows
-// are stored out of order, so that an order the answer relies on must come
-// from the statement.
+// The statements the program sends, against a small catalogue, and the rule
+// that keeps a table name from changing what they do.
 class TstStatements : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void distinctFlowsAscendingAndRange();
-    void flowTests();
-    void rowsAtOneFlowByIdPump();
-    void pairedRows();
-    void pairedRowsOfGroup();
-    void pressureRanges();
     void pumpLookups();
     void tableNames_data();
     void tableNames();
@@ -63,11 +42,6 @@ void TstStatements::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     const QString file = m_dir.filePath(QStringLiteral("statements.sqlite"));
-    // Flows 8, 2, 4 stored in that order, for pumps stored 2 before 1.
-    TestCatalogue::addSeries(file, kFlows248,
-                             {{2, 1, QStringLiteral("B")}, {1, 1, QStringLiteral("A")}},
-                             {{2, 8, 20, 4, 1}, {2, 2, 40, 3, 1}, {1, 8, 10, 4, 1},
-                              {2, 4, 35, 1, 1}, {1, 4, 22, 1, 1}, {1, 2, 25, 3, 1}});
     // Flows 10 and 20: pump 2 lacks 20, pump 4 lacks 10; groups 1 (pumps 1, 2) and 2 (3, 4, 5).
     TestCatalogue::addSeries(
         file, kPaired,
@@ -79,78 +53,6 @@ void TstStatements::initTestCase()
         {{5, 20, 50, 1, 2}, {3, 20, 30, 2, 2}, {5, 10, 60, 2, 2}, {1, 20, 18, 3, 1}, {2, 10, 28, 1, 1},
          {4, 20, 40, 1, 2}, {3, 10, 36, 1, 2}, {1, 10, 24, 2, 1}, {1, 30, 9, 4, 1}});
     m_connection.open(file);
-}
-
-void TstStatements::distinctFlowsAscendingAndRange()
-{
-    Dataset flows = run(Statements::distinctFlows(kFlows248));
-    QCOMPARE(column(flows, QStringLiteral("WaterOut")), (QList<double>{2, 4, 8}));
-
-    Dataset range = run(Statements::flowRange(kFlows248));
-    QCOMPARE(range.recordCount(), 1);
-    QCOMPARE(range.fieldAsFloat(QStringLiteral("MinW")), 2.0);
-    QCOMPARE(range.fieldAsFloat(QStringLiteral("MaxW")), 8.0);
-}
-
-void TstStatements::flowTests()
-{
-    for (auto build : {&Statements::rowsAtFlow, &Statements::catalogueFlowTest}) {
-        QVERIFY(!run(build(kFlows248), {4.0}).isEmpty());
-        QVERIFY(run(build(kFlows248), {3.0}).isEmpty());
-    }
-}
-
-void TstStatements::rowsAtOneFlowByIdPump()
-{
-    for (auto build : {&Statements::rowsAtUpperFlow, &Statements::rowsAtExactFlow}) {
-        Dataset q = run(build(kFlows248), {8.0});
-        QCOMPARE(column(q, QStringLiteral("IdPump")), (QList<double>{1, 2}));
-        QCOMPARE(column(q, QStringLiteral("PSI")), (QList<double>{10, 20}));
-        q.first();
-        QCOMPARE(q.fieldAsInteger(QStringLiteral("Ok")), 4);
-    }
-}
-
-void TstStatements::pairedRows()
-{
-    Dataset q = run(Statements::pairedRows(kPaired), {10.0, 20.0});
-    QCOMPARE(q.recordCount(), 3);
-    QCOMPARE(column(q, QStringLiteral("IdPump")), (QList<double>{1, 3, 5}));
-    QCOMPARE(column(q, QStringLiteral("PSI1")), (QList<double>{24, 36, 60}));
-    QCOMPARE(column(q, QStringLiteral("PSI2")), (QList<double>{18, 30, 50}));
-    QCOMPARE(column(q, QStringLiteral("OK1")), (QList<double>{2, 1, 2}));
-    QCOMPARE(column(q, QStringLiteral("OK2")), (QList<double>{3, 2, 1}));
-    QCOMPARE(column(q, QStringLiteral("WaterOut1")), (QList<double>{10, 10, 10}));
-    QCOMPARE(column(q, QStringLiteral("WaterOut2")), (QList<double>{20, 20, 20}));
-
-    // The same flow on both sides pairs each row with itself.
-    QCOMPARE(run(Statements::pairedRows(kPaired), {20.0, 20.0}).recordCount(), 4);
-    QVERIFY(run(Statements::pairedRows(kPaired), {10.0, 15.0}).isEmpty());
-}
-
-void TstStatements::pairedRowsOfGroup()
-{
-    Dataset q = run(Statements::pairedRowsOfGroup(kPaired), {10.0, 20.0, 2});
-    QCOMPARE(column(q, QStringLiteral("IdPump")), (QList<double>{3, 5}));
-    QCOMPARE(column(q, QStringLiteral("Cate")), (QList<double>{2, 2}));
-    QCOMPARE(column(q, QStringLiteral("ok1")), (QList<double>{1, 2}));
-    QCOMPARE(column(q, QStringLiteral("Ok2")), (QList<double>{2, 1}));
-
-    QCOMPARE(column(run(Statements::pairedRowsOfGroup(kPaired), {10.0, 20.0, 1}), QStringLiteral("IdPump")),
-             (QList<double>{1}));
-    QVERIFY(run(Statements::pairedRowsOfGroup(kPaired), {10.0, 20.0, 3}).isEmpty());
-}
-
-void TstStatements::pressureRanges()
-{
-    // Over both flows together: the lowest is pump 1 at 20, the highest pump 5 at 10.
-    Dataset both = run(Statements::pressureRangeAtTwoFlows(kPaired), {10.0, 20.0});
-    QCOMPARE(both.fieldAsFloat(QStringLiteral("MinW")), 18.0);
-    QCOMPARE(both.fieldAsFloat(QStringLiteral("MaxW")), 60.0);
-
-    Dataset one = run(Statements::pressureRangeAtFlow(kPaired), {10.0});
-    QCOMPARE(one.fieldAsFloat(QStringLiteral("MinW")), 24.0);
-    QCOMPARE(one.fieldAsFloat(QStringLiteral("MaxW")), 60.0);
 }
 
 void TstStatements::pumpLookups()
@@ -197,7 +99,6 @@ void TstStatements::tableNames()
     if (valid) {
         QCOMPARE(Statements::checkedTableName(name), name);
         QCOMPARE(Statements::flowTable(name), name + QStringLiteral("_Out"));
-        QCOMPARE(Statements::flowTableAlias(name), name + QStringLiteral("_Out_1"));
     } else {
         QVERIFY_THROWS_EXCEPTION(PlatformError, Statements::checkedTableName(name));
     }

@@ -299,6 +299,9 @@ private slots:
         } catch (const PlatformError &e) {
             QVERIFY2(e.message().contains("no such table"), qPrintable(e.message()));
         }
+        // The failed run has given the file back: another program can write.
+        TestCatalogue::exec(s.dm.ADOConnection1.databaseFile(),
+                            {QStringLiteral("UPDATE %1 SET PumpModel = 'X' WHERE IdPump = 1").arg(series)});
     }
 
     // The hidden texts are used as they stand; the typed flow decides the
@@ -323,6 +326,22 @@ private slots:
         const MatchOutcome again = PumpMatcher(s.dm, s.context).run(s.texts);
         QCOMPARE(again.kind, Kind::Pump);
         QCOMPARE(again.idPump, s.outcome.idPump);
+    }
+
+    // Another program changes the catalogue while the dialog is open (the
+    // queries of the last run stay open): the change can be written, and the
+    // next confirm chooses from the catalogue as it is now.
+    void changedCatalogueChangesTheChoice()
+    {
+        const QString file = catalogue(threePumps, threePumpPoints);
+        Selection s;
+        select(s, file, "20", "25");
+        QCOMPARE(s.outcome.idPump, 2);
+        TestCatalogue::exec(file, {QStringLiteral("UPDATE %1_Out SET PSI = 24 WHERE IdPump = 2 AND WaterOut = 20")
+                                       .arg(series)});
+        const MatchOutcome again = PumpMatcher(s.dm, s.context).run(s.texts);
+        QCOMPARE(again.kind, Kind::Pump);
+        QCOMPARE(again.idPump, 3);
     }
 
     void interpolation()
