@@ -24,7 +24,8 @@ class CatalogueConnection;
 // Rows without a flow (WaterOut empty) belong to no flow and are left out. An
 // empty or non-numeric IdPump, PSI, Ok or Cate in any other row makes reading
 // the table fail, naming the column and the row: the selection never works on
-// part of a series.
+// part of a series. Pairings are worked out when first asked for and kept, so
+// a table is for one thread.
 class FlowTable : public std::enable_shared_from_this<FlowTable>
 {
 public:
@@ -135,7 +136,6 @@ private:
     QString m_tableName;
     std::vector<double> m_flows;
     std::map<double, Rows<Row>> m_byFlow;
-    // Pairings are built when first asked for and kept with the table.
     mutable std::map<std::tuple<double, double, std::optional<qint32>>, Rows<PairedRow>> m_paired;
     Rows<Row> m_noRows{{}};
     Rows<PairedRow> m_noPairs{{}};
