@@ -156,8 +156,17 @@ void TFormMain::resizeEvent(QResizeEvent *event)
 
 void TFormMain::paintEvent(QPaintEvent *)
 {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (m_backgroundPixmap.size() != pixels) {
+        m_backgroundPixmap = QPixmap(pixels);
+        m_backgroundPixmap.setDevicePixelRatio(ratio);
+        m_backgroundPixmap.fill(Qt::white);
+        QPainter picture(&m_backgroundPixmap);
+        m_background->render(&picture, QRectF(rect()));
+    }
     QPainter painter(this);
-    m_background->render(&painter, QRectF(rect()));
+    painter.drawPixmap(0, 0, m_backgroundPixmap);
 }
 
 void TFormMain::contextMenuEvent(QContextMenuEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
 class QDialog;
@@ -44,6 +45,10 @@ private:
     const RegRec &m_settings;
     QString m_helpFile;
     QSvgRenderer *m_background = nullptr;
+    // The background as last drawn, at the window's size: a repaint (a
+    // dialog moved over the window) copies it instead of drawing the
+    // picture again.
+    QPixmap m_backgroundPixmap;
     QToolButton *m_btn[6] = {};
     QMenu *m_popup = nullptr;
     QAction *m_exit = nullptr;
