@@ -20,6 +20,7 @@
 #include "tform_resultpump.h"
 #include "tformmain.h"
 
+#include "buttonlabelstyle.h"
 #include "fonts.h"
 
 #include <QApplication>
@@ -34,6 +35,7 @@ void NorvelaProgram::prepareApplication()
     QApplication::setApplicationDisplayName(QStringLiteral("Norvela"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
     QApplication::setLayoutDirection(Qt::RightToLeft);
+    QApplication::setStyle(new ButtonLabelStyle);
     Fonts::setupPersian();
 }
 

@@ -1,5 +1,6 @@
 // Draws every screen of the navigation into PNG files, or shows one of them,
 // so a person can look at them. Not a test.
+#include "buttonlabelstyle.h"
 #include "categorychain.h"
 #include "categorynavigator.h"
 #include "categorytree.h"
@@ -31,6 +32,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     Fonts::setupPersian();
     QApplication::setLayoutDirection(Qt::RightToLeft);
+    QApplication::setStyle(new ButtonLabelStyle);
     const QStringList args = app.arguments();
     const QString out = args.value(1, QStringLiteral("/tmp/gallery"));
     const QString show = args.value(2);
@@ -68,7 +70,7 @@ int main(int argc, char **argv)
         s->enter();
     }
 
-    QList<QWidget *> screens{&selCalc, &pic1, &pic2, &f2, &f3, &f4, &f5, &f6, &call, &tree};
+    QList<QWidget *> screens{&selCalc, &pic1, &pic2, &f2, &f3, &f4, &f5, &f6, &call, &tree, &sheet};
     if (!show.isEmpty()) {
         for (QWidget *w : screens)
             if (w->objectName() == show) {

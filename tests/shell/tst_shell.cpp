@@ -1,4 +1,5 @@
 #include "boxanswerer.h"
+#include "buttonlabelstyle.h"
 #include "guiapplication.h"
 #include "launchexternal.h"
 #include "norvelaprogram.h"
@@ -249,6 +250,61 @@ private slots:
         ended = status == 0;
         QVERIFY(ended);
         QVERIFY(answerer.seen().isEmpty());   // no question asked
+    }
+
+    // A button with a picture and a caption, as the screens have: both sit
+    // inside the button as one centred block, the picture first in the
+    // button's reading order, the caption next to it.
+    void pictureButtonLayout_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("right to left") << Qt::RightToLeft << QStringLiteral("بازگشت");
+        QTest::newRow("right to left, short") << Qt::RightToLeft << QStringLiteral("چاپ");
+        QTest::newRow("left to right") << Qt::LeftToRight << QStringLiteral("Back");
+    }
+    void pictureButtonLayout()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(QString, caption);
+        ButtonLabelStyle style;
+        QPushButton button(caption);
+        button.setStyle(&style);
+        button.setLayoutDirection(direction);
+        QFont font(QStringLiteral("Noto Sans Arabic"));   // the face that stands in for Tahoma
+        font.setPixelSize(17);
+        button.setFont(font);
+        QPixmap red(24, 24);
+        red.fill(Qt::red);
+        button.setIcon(QIcon(red));
+        button.setIconSize(red.size());
+        button.resize(120, 38);
+        const QImage image = button.grab().toImage();
+
+        // Columns holding the picture (pure red) and the caption (dark ink).
+        int pictureLeft = image.width(), pictureRight = -1, textLeft = image.width(), textRight = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            for (int y = 0; y < image.height(); ++y) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 200 && c.green() < 60 && c.blue() < 60) {
+                    pictureLeft = std::min(pictureLeft, x);
+                    pictureRight = std::max(pictureRight, x);
+                } else if (c.lightness() < 90 && y > 4 && y < image.height() - 4 && x > 3 && x < image.width() - 4) {
+                    textLeft = std::min(textLeft, x);
+                    textRight = std::max(textRight, x);
+                }
+            }
+        }
+        QVERIFY(pictureRight >= 0 && textRight >= 0);
+        const bool rightToLeft = direction == Qt::RightToLeft;
+        const int blockLeft = rightToLeft ? textLeft : pictureLeft;
+        const int blockRight = rightToLeft ? pictureRight : textRight;
+        const int gap = rightToLeft ? pictureLeft - textRight : textLeft - pictureRight;
+        const QString where = QStringLiteral("picture %1-%2, caption %3-%4")
+                                  .arg(pictureLeft).arg(pictureRight).arg(textLeft).arg(textRight);
+        QVERIFY2(gap > 0 && gap <= 10, qPrintable(where));
+        QVERIFY2(blockLeft >= 8 && image.width() - 1 - blockRight >= 8, qPrintable(where));
+        QVERIFY2(std::abs(blockLeft - (image.width() - 1 - blockRight)) <= 4, qPrintable(where));
     }
 };
 
