@@ -71,6 +71,13 @@ int main(int argc, char **argv)
     }
 
     QList<QWidget *> screens{&selCalc, &pic1, &pic2, &f2, &f3, &f4, &f5, &f6, &call, &tree, &sheet};
+    // With a catalogue (fourth argument) the duty-point dialog is drawn too,
+    // for the series the walk ended on.
+    const QString catalogue = args.value(4);
+    if (!catalogue.isEmpty()) {
+        data.openCatalogue(QString(), catalogue);
+        screens.append(&f99);
+    }
     if (!show.isEmpty()) {
         for (QWidget *w : screens)
             if (w->objectName() == show) {
