@@ -11,6 +11,8 @@
 #include "tform_message.h"
 #include "tform_resultpump.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QIcon>
@@ -74,11 +76,15 @@ QLineEdit *makeHidden(QWidget *parent, const char *name)
     return field;
 }
 
-// Leaving the flow box by the user's own move; a popup or another window
-// taking the focus (the flow list dropping down, an error box) is not leaving.
-bool leavesBox(Qt::FocusReason reason)
+// Leaving the box by the user's own move. A popup or another window taking
+// the focus (an error box) is not leaving, and neither is the box's own list
+// dropping down: its view takes the focus for a plain reason once shown.
+bool leavesBox(const QComboBox *box, Qt::FocusReason reason)
 {
-    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+        return false;
+    const QWidget *to = QApplication::focusWidget();
+    return !box->view()->isVisible() && !(to && to->window() == box->view()->window());
 }
 
 } // namespace
@@ -152,7 +158,7 @@ void TForm99::showStep()
 bool TForm99::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == cbbEdit1 && event->type() == QEvent::FocusOut
-        && leavesBox(static_cast<QFocusEvent *>(event)->reason()))
+        && leavesBox(cbbEdit1, static_cast<QFocusEvent *>(event)->reason()))
         bracketFlow();
     return QDialog::eventFilter(watched, event);
 }

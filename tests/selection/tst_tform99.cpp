@@ -7,7 +7,10 @@
 #include "tform_message.h"
 #include "tform_resultpump.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -150,6 +153,33 @@ private slots:
         QTRY_COMPARE(boxes.texts(), QStringList{"'abc' is not a valid floating point value"});
         QCOMPARE(left(), "10");
         QCOMPARE(right(), "20");
+    }
+
+    // Dropping the flow list down to pick a flow is not leaving the box: an
+    // empty box brings up no conversion error, and picking a flow from the
+    // list and moving on brackets that flow.
+    void flowListIsNotLeavingTheBox()
+    {
+        open();
+        flowBox()->setEditText(QString());
+        BoxAnswerer boxes;
+        QStyleOptionComboBox option;
+        option.initFrom(flowBox());
+        option.editable = true;
+        const QRect arrow =
+            flowBox()->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, flowBox());
+        QTest::mousePress(flowBox(), Qt::LeftButton, {}, arrow.center());
+        QTRY_VERIFY2(flowBox()->view()->isVisible(), qPrintable(boxes.texts().join(u'|')));
+        QTest::qWait(50);
+        QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(u'|')));
+        QTest::keyClick(flowBox()->view(), Qt::Key_Down);
+        QTest::keyClick(flowBox()->view(), Qt::Key_Return);
+        QTRY_VERIFY(!flowBox()->view()->isVisible());
+        QCOMPARE(flowBox()->currentText(), "20");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(left(), "20");
+        QCOMPARE(right(), "20");
+        QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(u'|')));
     }
 
     void stateKeptBetweenOpenings()
