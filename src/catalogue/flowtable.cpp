@@ -70,13 +70,11 @@ template <typename R>
 FlowTable::Rows<R>::Rows(std::vector<R> rows) : m_rows(std::move(rows))
 {
     m_runningMax.reserve(m_rows.size());
-    m_byPressure.reserve(m_rows.size());
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const double p = pressureOf(m_rows[i]);
         m_runningMax.push_back(i == 0 ? p : std::max(m_runningMax.back(), p));
-        m_byPressure.emplace_back(p, i);
+        m_lowest = i == 0 ? p : std::min(m_lowest, p);
     }
-    std::sort(m_byPressure.begin(), m_byPressure.end());
 }
 
 template <typename R>
@@ -93,6 +91,13 @@ std::optional<size_t> FlowTable::Rows<R>::firstAbove(double p) const
 template <typename R>
 std::optional<size_t> FlowTable::Rows<R>::firstEqual(double p) const
 {
+    if (m_byPressure.size() != m_rows.size()) {
+        m_byPressure.clear();
+        m_byPressure.reserve(m_rows.size());
+        for (size_t i = 0; i < m_rows.size(); ++i)
+            m_byPressure.emplace_back(pressureOf(m_rows[i]), i);
+        std::sort(m_byPressure.begin(), m_byPressure.end());
+    }
     // Equal pressures sit together, the lowest index first.
     const auto it = std::lower_bound(m_byPressure.begin(), m_byPressure.end(), std::pair<double, size_t>(p, 0));
     if (it == m_byPressure.end() || it->first != p)
@@ -214,12 +219,11 @@ std::optional<FlowTable::Range> FlowTable::pressureRange(double q1, double q2) c
         const auto it = m_byFlow.find(q);
         if (it == m_byFlow.end())
             continue;
-        for (const Row &r : it->second.rows()) {
-            if (!range)
-                range = Range{r.psi, r.psi};
-            range->min = std::min(range->min, r.psi);
-            range->max = std::max(range->max, r.psi);
-        }
+        const Rows<Row> &rows = it->second;
+        if (!range)
+            range = Range{rows.lowestPressure(), rows.highestPressure()};
+        range->min = std::min(range->min, rows.lowestPressure());
+        range->max = std::max(range->max, rows.highestPressure());
     }
     return range;
 }

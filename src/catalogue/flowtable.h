@@ -61,11 +61,16 @@ public:
         std::optional<size_t> firstAbove(double p) const;
         // Index of the first row whose pressure equals p, or none.
         std::optional<size_t> firstEqual(double p) const;
+        // Lowest and highest pressure; rows must not be empty.
+        double lowestPressure() const { return m_lowest; }
+        double highestPressure() const { return m_runningMax.back(); }
 
     private:
         std::vector<R> m_rows;
         std::vector<double> m_runningMax;   // highest pressure up to each row
-        std::vector<std::pair<double, size_t>> m_byPressure;   // (pressure, index), ascending
+        double m_lowest = 0;
+        // (pressure, index), ascending; sorted when first asked for.
+        mutable std::vector<std::pair<double, size_t>> m_byPressure;
     };
 
     // A cursor over Rows that behaves as a query does: a newly opened one
