@@ -4,8 +4,9 @@
 #include "dataset.h"
 #include "flowtable.h"
 
-#include <array>
 #include <QHash>
+
+#include <array>
 #include <functional>
 #include <memory>
 

@@ -12,7 +12,6 @@
 #include "tform_resultpump.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QIcon>
@@ -81,10 +80,7 @@ QLineEdit *makeHidden(QWidget *parent, const char *name)
 // dropping down: its view takes the focus for a plain reason once shown.
 bool leavesBox(const QComboBox *box, Qt::FocusReason reason)
 {
-    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
-        return false;
-    const QWidget *to = QApplication::focusWidget();
-    return !box->view()->isVisible() && !(to && to->window() == box->view()->window());
+    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && !box->view()->isVisible();
 }
 
 } // namespace
