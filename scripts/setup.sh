@@ -30,7 +30,7 @@ packages=(
     build-essential cmake pkg-config
     qt6-base-dev libqt6sql6-sqlite qt6-svg-dev libqt6svg6 libgl-dev
     fonts-noto-core xdg-utils
-    xvfb xauth xdotool
+    xvfb xauth xdotool openbox x11-utils imagemagick
     cups printer-driver-cups-pdf poppler-utils
     libbenchmark-dev
 )
