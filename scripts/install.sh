@@ -15,12 +15,36 @@ pump="${drive}Pump"
 
 mkdir -p "$pump/Bin" "$pump/Database" "$pump/Help" "$pump/mysite"
 
-# Copies only when the content differs, so a second run changes nothing.
+fail() {
+    echo "install.sh: $*" >&2
+    exit 1
+}
+
+# Copies only when the content differs, so a second run changes nothing. The
+# copy goes to a temporary file beside the target, is synced and renamed over
+# it, and the folder is synced: a full disk leaves the old file as it was.
 put() {
-    if ! cmp -s "$1" "$2"; then
-        install -m "$3" "$1" "$2"
-        echo "installed $2"
+    cmp -s "$1" "$2" && return 0
+    local tmp
+    tmp=$(mktemp "$2.XXXXXX" 2>/dev/null) || fail "cannot write $2: cannot create a temporary file beside it"
+    if ! { cp "$1" "$tmp" && chmod "$3" "$tmp" && sync "$tmp" && mv -f "$tmp" "$2"; }; then
+        rm -f "$tmp"
+        fail "cannot write $2"
     fi
+    sync "$(dirname "$2")" || fail "cannot sync the folder of $2"
+    echo "installed $2"
+}
+
+# Writes one line of text to a file the way put() does.
+put_text() {
+    local src
+    src=$(mktemp) || fail "cannot write $2: no temporary file"
+    if ! printf '%s\n' "$1" >"$src"; then
+        rm -f "$src"
+        fail "cannot write $2"
+    fi
+    put "$src" "$2" "$3" >/dev/null
+    rm -f "$src"
 }
 
 for program in Norvela Varnetta norvela-select; do
@@ -35,13 +59,13 @@ stamp="$pump/Database/.db_Norvela.sample.sha256"
 new_sum=$(sha256sum "$build/db_Norvela.sqlite" | cut -d' ' -f1)
 if [ ! -e "$catalogue" ]; then
     put "$build/db_Norvela.sqlite" "$catalogue" 644
-    echo "$new_sum" >"$stamp"
+    put_text "$new_sum" "$stamp" 644
 else
     old_sum=$(sha256sum "$catalogue" | cut -d' ' -f1)
     if [ -f "$stamp" ] && [ "$old_sum" = "$(cat "$stamp")" ]; then
         if [ "$old_sum" != "$new_sum" ]; then
             put "$build/db_Norvela.sqlite" "$catalogue" 644
-            echo "$new_sum" >"$stamp"
+            put_text "$new_sum" "$stamp" 644
         fi
     elif [ "$old_sum" != "$new_sum" ]; then
         echo "kept the catalogue at $catalogue: it is not the sample this set-up installed"
@@ -50,8 +74,8 @@ fi
 
 put "$root/data/help/Norvela.html" "$pump/Help/Norvela.html" 644
 
-site=$(mktemp)
-"$build/src/tools/norvela-setup" site "$catalogue" "$site" >/dev/null
+site=$(mktemp) || fail "cannot write the local web page: no temporary file"
+"$build/src/tools/norvela-setup" site "$catalogue" "$site" >/dev/null || fail "cannot write the local web page"
 put "$site" "$pump/mysite/default.html" 644
 rm -f "$site"
 
@@ -81,4 +105,7 @@ DESKTOP
 done
 rm -f "$entry"
 
-"$build/src/tools/norvela-setup" settings "$drive" | grep -v ' 0 initial' || true
+# A store that cannot be read (a damaged file, a folder in its place) ends the
+# set-up with its message and status 1; it is never overwritten.
+settings=$("$build/src/tools/norvela-setup" settings "$drive") || fail "the settings store was not set up"
+printf '%s\n' "$settings" | grep -v ' 0 initial' || true

@@ -68,11 +68,5 @@ MSG
 fi
 
 # The tests print for real: a CUPS daemon with a PDF queue as default printer.
-print_out=$(mktemp -d /tmp/norvela-print.XXXXXX)
-if [ "$(id -u)" = 0 ]; then
-    "$root/scripts/cups-test-printer.sh" "$print_out"
-    export NORVELA_PRINT_OUT="$print_out"
-else
-    echo "Not root: the real-printer test is skipped (it needs its own CUPS queue)." >&2
-fi
-QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j2
+exec "$root/scripts/with-test-services.sh" env QT_QPA_PLATFORM=offscreen \
+    ctest --test-dir "$build" --output-on-failure -j2

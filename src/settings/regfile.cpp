@@ -1,6 +1,7 @@
 #include "regfile.h"
 
 #include "platformerror.h"
+#include "safefile.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -230,10 +231,7 @@ RegFile RegFile::parse(const QByteArray &bytes, const QString &fileName)
             fail(fileName, lineNo, QStringLiteral("unknown value data '%1'").arg(data.left(40)));
         }
 
-        if (Value *old = findValue(*current, value.name))
-            *old = value;
-        else
-            current->values.push_back(value);
+        putValue(*current, std::move(value));
     }
     if (!headerSeen && !text.trimmed().isEmpty())
         fail(fileName, 1, QStringLiteral("expected \"%1\"").arg(kHeader5));
@@ -242,13 +240,12 @@ RegFile RegFile::parse(const QByteArray &bytes, const QString &fileName)
 
 RegFile RegFile::load(const QString &fileName)
 {
-    QFile f(fileName);
-    if (!f.exists())
+    const SafeFile::Contents contents = SafeFile::read(fileName);
+    if (contents.missing)
         return {};
-    if (!f.open(QIODevice::ReadOnly))
-        throw PlatformError(QStringLiteral("The settings file %1 cannot be opened: %2")
-                                .arg(fileName, f.errorString()));
-    return parse(f.readAll(), fileName);
+    if (!contents.error.isEmpty())
+        throw PlatformError(QStringLiteral("The settings file %1 cannot be opened: %2").arg(fileName, contents.error));
+    return parse(contents.bytes, fileName);
 }
 
 QByteArray RegFile::serialize() const
@@ -291,11 +288,8 @@ QByteArray RegFile::serialize() const
 
 RegFile::Key *RegFile::findKey(const QString &path)
 {
-    const QString p = normalisePath(path);
-    for (Key &k : m_keys)
-        if (sameName(k.path, p))
-            return &k;
-    return nullptr;
+    const auto found = m_keyIndex.constFind(normalisePath(path).toCaseFolded());
+    return found == m_keyIndex.cend() ? nullptr : &m_keys[found.value()];
 }
 
 const RegFile::Key *RegFile::findKey(const QString &path) const
@@ -315,12 +309,14 @@ RegFile::Key &RegFile::ensureKey(const QString &path)
             continue;
         key = findKey(sofar);
         if (!key) {
-            m_keys.push_back(Key{sofar, {}});
+            m_keyIndex.insert(sofar.toCaseFolded(), m_keys.size());
+            m_keys.push_back(Key{sofar, {}, {}});
             key = &m_keys.back();
         }
     }
     if (!key) {
-        m_keys.push_back(Key{sofar, {}});
+        m_keyIndex.insert(sofar.toCaseFolded(), m_keys.size());
+        m_keys.push_back(Key{sofar, {}, {}});
         key = &m_keys.back();
     }
     return *key;
@@ -328,10 +324,18 @@ RegFile::Key &RegFile::ensureKey(const QString &path)
 
 RegFile::Value *RegFile::findValue(Key &key, const QString &name)
 {
-    for (Value &v : key.values)
-        if (sameName(v.name, name))
-            return &v;
-    return nullptr;
+    const auto found = key.valueIndex.constFind(name.toCaseFolded());
+    return found == key.valueIndex.cend() ? nullptr : &key.values[found.value()];
+}
+
+void RegFile::putValue(Key &key, Value value)
+{
+    if (Value *old = findValue(key, value.name)) {
+        *old = std::move(value);
+        return;
+    }
+    key.valueIndex.insert(value.name.toCaseFolded(), key.values.size());
+    key.values.push_back(std::move(value));
 }
 
 const RegFile::Value *RegFile::findValue(const Key &key, const QString &name)
@@ -342,12 +346,11 @@ const RegFile::Value *RegFile::findValue(const Key &key, const QString &name)
 void RegFile::setString(const QString &keyPath, const QString &name, const QString &text)
 {
     Key &key = ensureKey(keyPath);
-    Value *v = findValue(key, name);
-    if (!v) {
-        key.values.push_back(Value{name, Type::String, text, {}, 1});
+    if (Value *v = findValue(key, name)) {
+        v->type = Type::String;
+        v->text = text;
+        v->data.clear();
         return;
     }
-    v->type = Type::String;
-    v->text = text;
-    v->data.clear();
+    putValue(key, Value{name, Type::String, text, {}, 1});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -28,6 +29,9 @@ public:
     {
         QString path;      // "HKEY_CURRENT_USER\Software\Norvela1"
         std::vector<Value> values;
+        // Case-folded value name -> index in values, so that reading a store
+        // takes time in proportion to its size.
+        QHash<QString, size_t> valueIndex;
     };
 
     // Parses the text of a store file. Throws PlatformError naming the file
@@ -55,5 +59,9 @@ public:
     static QString fromUtf16le(const QByteArray &data);
 
 private:
+    // Adds the value, or replaces the one of the same name.
+    static void putValue(Key &key, Value value);
+
     std::vector<Key> m_keys;
+    QHash<QString, size_t> m_keyIndex;   // case-folded path -> index in m_keys
 };

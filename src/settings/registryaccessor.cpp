@@ -1,11 +1,11 @@
 #include "registryaccessor.h"
 
 #include "platformerror.h"
+#include "safefile.h"
 #include "settingslayout.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QSysInfo>
 
@@ -52,24 +52,35 @@ private:
     int m_fd = -1;
 };
 
+// The store's folder, created readable by its owner only, like a user's
+// registry hive.
+bool makeStoreFolder(const QString &storeFile)
+{
+    const QFileInfo folder(QFileInfo(storeFile).absolutePath());
+    if (folder.isDir())
+        return true;
+    return QDir().mkpath(folder.absolutePath())
+           && QDir().mkdir(folder.absoluteFilePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 // Applies one change to the store file: lock, re-read, change, write a
-// temporary file, flush and rename it over the old one. A file that cannot be
-// parsed is never overwritten: its PlatformError goes to the caller.
+// temporary file, sync and rename it over the old one. A file that cannot be
+// parsed is never overwritten: its PlatformError goes to the caller. On a
+// failed write (a full disk) the old file stays as it was.
 template<typename Change>
 bool changeStore(const QString &storeFile, Change change, RegFile &result)
 {
-    if (!QDir().mkpath(QFileInfo(storeFile).absolutePath()))
+    if (!makeStoreFolder(storeFile))
         return false;
     StoreLock lock(storeFile);
     if (!lock.held())
         return false;
+    // Every writer holds the lock, so a temporary file found now is what a
+    // killed save left behind.
+    SafeFile::removeStaleTemporaries(storeFile);
     RegFile file = RegFile::load(storeFile);
     change(file);
-    QSaveFile out(storeFile);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write(file.serialize());
-    if (!out.commit())
+    if (SafeFile::write(storeFile, file.serialize(), 0600))
         return false;
     result = std::move(file);
     return true;

@@ -8,6 +8,7 @@
 #include "dataset.h"
 #include "platformerror.h"
 #include "registryaccessor.h"
+#include "safefile.h"
 #include "settingslayout.h"
 #include "seriestables.h"
 #include "statements.h"
@@ -16,7 +17,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 #include <cstdio>
 
 namespace {
@@ -95,12 +95,8 @@ int writeSite(const QString &catalogueFile, const QString &out)
         "<p class=\"note\">داده‌های این کاتالوگ نمونه و تخمینی‌اند و کاتالوگ منتشرشده هیچ سازنده‌ای نیستند.</p>\n"
         "<table>\n<tr><th>مسیر دسته‌بندی</th><th>تعداد پمپ</th><th>مدل‌ها</th></tr>\n%1</table>\n"
         "</body>\n</html>\n").arg(rows);
-    QSaveFile file(out);
-    if (!file.open(QIODevice::WriteOnly))
-        throw PlatformError(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
-    file.write(page.toUtf8());
-    if (!file.commit())
-        throw PlatformError(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
+    if (const auto failed = SafeFile::write(out, page.toUtf8()))
+        throw PlatformError(*failed);
     std::printf("site: %s\n", qPrintable(out));
     return 0;
 }

@@ -1,12 +1,16 @@
+#include "fullfilesystem.h"
 #include "platformerror.h"
 #include "registryaccessor.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 class TestRegistry : public QObject
 {
@@ -202,6 +206,101 @@ private slots:
                      qPrintable(e.message()));
         }
         QVERIFY(QDir().rmdir(store()));
+    }
+
+    void fullDiskKeepsTheStore_data()
+    {
+        QTest::addColumn<bool>("shrink");
+        QTest::newRow("filled to the last byte") << false;
+        QTest::newRow("no block to spare") << true;
+    }
+    void fullDiskKeepsTheStore()
+    {
+        QFETCH(bool, shrink);
+        FullFileSystem disk;
+        if (!disk.valid())
+            QSKIP(qPrintable(disk.reason()));
+        const QString file = disk.filePath(QStringLiteral("Norvela1/HKEY_CURRENT_USER.reg"));
+        {
+            RegistryAccessor reg(file);
+            QVERIFY(reg.openKey(QStringLiteral("Software\\Norvela1\\Variable"), true));
+            for (int i = 0; i < 50; ++i)
+                reg.writeString(QStringLiteral("Value_%1").arg(i), QStringLiteral("text %1").arg(i));
+        }
+        QFile stored(file);
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        const QByteArray before = stored.readAll();
+        stored.close();
+        QVERIFY(shrink ? disk.shrinkToUsed() : disk.fill());
+
+        RegistryAccessor reg(file);
+        QVERIFY(reg.openKey(QStringLiteral("Software\\Norvela1\\Variable"), false));
+        try {
+            reg.writeString(QStringLiteral("Value_0"), QString(8000, u'x'));
+            QFAIL("a save on a full disk was reported as done");
+        } catch (const PlatformError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Failed to set data for 'Value_0'"));
+        }
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(stored.readAll(), before);
+        QCOMPARE(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({QStringLiteral("HKEY_CURRENT_USER.reg"), QStringLiteral("HKEY_CURRENT_USER.reg.lock")}));
+    }
+
+    void readerNeverSeesAnEmptyStore()
+    {
+        const QString key = QStringLiteral("Software\\Norvela1\\Variable");
+        {
+            RegistryAccessor reg(store());
+            QVERIFY(reg.openKey(key, true));
+            reg.writeString(QStringLiteral("Seed"), QStringLiteral("1"));
+        }
+        QProcess writer;
+        writer.start(QStringLiteral(STORE_WRITER), {store(), key, QStringLiteral("W"), QStringLiteral("300")});
+        QVERIFY(writer.waitForStarted());
+        int reads = 0;
+        int empty = 0;
+        while (writer.state() != QProcess::NotRunning) {
+            RegistryAccessor reg(store());
+            ++reads;
+            if (!reg.keyExists(key))
+                ++empty;
+            writer.waitForFinished(0);
+        }
+        QCOMPARE(writer.exitCode(), 0);
+        QVERIFY(reads > 100);
+        QCOMPARE(empty, 0);
+    }
+
+    void killedSaveLeavesNothingBehind()
+    {
+        // What a save killed before its rename leaves: its temporary file.
+        const QString stale = store() + QStringLiteral(".tmp-a1B2c3");
+        const QString other = store() + QStringLiteral(".backup");
+        for (const QString &name : {stale, other}) {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("half a store");
+        }
+        RegistryAccessor reg(store());
+        QVERIFY(reg.openKey(QStringLiteral("Software\\Norvela1"), true));
+        reg.writeString(QStringLiteral("V"), QStringLiteral("x"));
+        QVERIFY(!QFile::exists(stale));
+        QVERIFY(QFile::exists(other));   // not of the store's own naming
+        QFile::remove(other);
+    }
+
+    void storeIsTheOwnersOnly()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("new/Norvela1/HKEY_CURRENT_USER.reg"));
+        RegistryAccessor reg(file);
+        QVERIFY(reg.openKey(QStringLiteral("Software\\Norvela1"), true));
+        reg.writeString(QStringLiteral("V"), QStringLiteral("x"));
+        struct stat st{};
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0600u);
+        QCOMPARE(::stat(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0700u);
     }
 
     void machineValues()

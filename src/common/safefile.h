@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <sys/types.h>
+
+// Writing and reading files that other programs may read or replace at the
+// same moment, without ever leaving a half-written or empty file behind.
+namespace SafeFile {
+
+// Writes bytes to a new temporary file beside fileName (fileName + ".tmp-XXXXXX"),
+// checks every write, syncs it, renames it over fileName and syncs the folder,
+// so that a save acknowledged survives a power cut. On any failure (a full
+// disk, a read-only folder) the old file stays byte for byte as it was, the
+// temporary file is removed and the answer is the reason; nullopt on success.
+// The new file gets the given permissions.
+std::optional<QString> write(const QString &fileName, const QByteArray &bytes, mode_t mode = 0644);
+
+// Removes temporary files of write()'s naming left beside fileName by a save
+// that was killed before its rename. Only for a caller that holds the lock
+// every writer of fileName takes, so that no save is in flight.
+void removeStaleTemporaries(const QString &fileName);
+
+struct Contents
+{
+    bool missing = false;   // the file does not exist
+    QString error;          // why it could not be read; empty when it was
+    QByteArray bytes;
+};
+
+// Reads the whole file. Only a file that does not exist is missing; a folder,
+// no permission or a read error is an error. A file that a writer is renaming
+// a new version over is never seen as missing: the open finds the old file or
+// the new one (asking whether the path exists first can answer no in between).
+Contents read(const QString &fileName);
+
+} // namespace SafeFile
