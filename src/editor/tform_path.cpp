@@ -1,6 +1,7 @@
 #include "tform_path.h"
 
 #include "buttonpictures.h"
+#include "windowplace.h"
 
 #include <QComboBox>
 #include <QFileSystemModel>
@@ -20,6 +21,8 @@ TForm_Path::TForm_Path(QWidget *parent)
     font.setPixelSize(13);
     setFont(font);
     setFixedSize(327, 337);
+    // Centred over the editor's window the first time, then where it was left.
+    WindowPlace::keep(this);
 
     m_drives = new QComboBox(this);
     m_drives->setObjectName(QStringLiteral("DriveComboBox1"));

@@ -1,5 +1,7 @@
 #include "fixeddialog.h"
 
+#include "windowplace.h"
+
 #include <QKeyEvent>
 
 FixedDialog::FixedDialog(const QSize &clientSize, QWidget *parent)
@@ -10,6 +12,7 @@ FixedDialog::FixedDialog(const QSize &clientSize, QWidget *parent)
     setWindowTitle(QString());
     if (clientSize.isValid())
         setFixedSize(clientSize);
+    WindowPlace::keep(this);
 }
 
 void FixedDialog::keyPressEvent(QKeyEvent *event)

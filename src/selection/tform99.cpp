@@ -10,6 +10,7 @@
 #include "tdatamodule1.h"
 #include "tform_message.h"
 #include "tform_resultpump.h"
+#include "windowplace.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -122,6 +123,8 @@ TForm99::TForm99(TDataModule1 &dataModule, SelectionContext &context, TForm_Mess
 
     connect(BitBtn1, &QPushButton::clicked, this, &TForm99::confirm);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    // Centred on the screen the first time, then where the user left it.
+    WindowPlace::keep(this, WindowPlace::First::ScreenCentre);
 }
 
 void TForm99::showEvent(QShowEvent *event)

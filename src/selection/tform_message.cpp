@@ -1,10 +1,10 @@
 #include "tform_message.h"
 
-#include <QGuiApplication>
+#include "windowplace.h"
+
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 TForm_Message::TForm_Message(QWidget *parent)
     : QDialog(parent)
@@ -32,20 +32,12 @@ TForm_Message::TForm_Message(QWidget *parent)
     m_confirm->setCursor(Qt::PointingHandCursor);
     m_confirm->setDefault(true);
     connect(m_confirm, &QPushButton::clicked, this, &QDialog::accept);
+    // Centred on the screen the first time, then where the user left it.
+    WindowPlace::keep(this, WindowPlace::First::ScreenCentre);
 }
 
 void TForm_Message::showMessage(const QString &text)
 {
     lbl1->setText(text);
     exec();
-}
-
-void TForm_Message::showEvent(QShowEvent *event)
-{
-    if (!m_placed) {
-        m_placed = true;
-        if (const QScreen *screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
-    }
-    QDialog::showEvent(event);
 }

@@ -18,10 +18,6 @@ public:
 
     QLabel *lbl1 = nullptr;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     QPushButton *m_confirm = nullptr;
-    bool m_placed = false;
 };

@@ -2,6 +2,7 @@
 
 #include "installsettings.h"
 #include "launchexternal.h"
+#include "windowplace.h"
 
 #include <QAction>
 #include <QApplication>
@@ -190,10 +191,11 @@ void TFormMain::showTree()
 {
     if (!m_tree)
         return;
-    // The chart takes the screen less 30 px, 10 px taller than this window.
+    // The chart, frame included, takes the screen less 30 px, 10 px taller
+    // than this window.
     if (const QScreen *s = screen()) {
         const QRect r = s->geometry();
-        m_tree->setGeometry(r.x(), r.y(), r.width(), r.height() - 30);
+        WindowPlace::setFrameGeometry(m_tree, QRect(r.x(), r.y(), r.width(), r.height() - 30));
     }
     m_tree->exec();
 }

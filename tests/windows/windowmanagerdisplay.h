@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+
+// A virtual X display (Xvfb) with a real window manager (openbox) on it, for
+// tests of where windows land: without a window manager no window has a
+// frame. Started before the application connects, stopped when destroyed.
+class WindowManagerDisplay
+{
+public:
+    WindowManagerDisplay(int width, int height);
+    ~WindowManagerDisplay();
+    WindowManagerDisplay(const WindowManagerDisplay &) = delete;
+    WindowManagerDisplay &operator=(const WindowManagerDisplay &) = delete;
+
+    bool valid() const { return m_valid; }
+    QString reason() const { return m_reason; }
+    QString display() const { return m_display; }
+
+private:
+    QProcess m_xvfb;
+    QProcess m_openbox;
+    QString m_display;
+    QString m_reason;
+    bool m_valid = false;
+};
