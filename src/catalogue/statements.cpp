@@ -42,4 +42,10 @@ QString pumpGroup(const QString &tableName)
            + QStringLiteral("  WHERE (IdPump = ?); ");
 }
 
+QString aboutRows()
+{
+    return QStringLiteral("SELECT Topic, Text FROM ") + aboutTable
+           + QStringLiteral(" WHERE Topic IN (?, ?, ?, ?)");
+}
+
 } // namespace Statements

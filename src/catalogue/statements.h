@@ -24,4 +24,10 @@ QString pumpRow(const QString &tableName);
 // Cate of one pump (IdPump = ?).
 QString pumpGroup(const QString &tableName);
 
+// The catalogue's notes about itself: table About (Topic, Text).
+inline const QString aboutTable = QStringLiteral("About");
+// Topic and Text of the About rows whose Topic is one of four bound topics
+// (Topic IN (?, ?, ?, ?)).
+QString aboutRows();
+
 } // namespace Statements

@@ -69,6 +69,15 @@ QLineEdit *addField(QGridLayout *grid, int row, int column, const QString &label
     return edit;
 }
 
+// A loaded value shows its start, as a typed one does: setting a text puts
+// the cursor at its end, and a text longer than its field would show only
+// its last characters.
+void showLoaded(QLineEdit *edit, const QString &text)
+{
+    edit->setText(text);
+    edit->setCursorPosition(0);
+}
+
 QGridLayout *groupGrid(QGroupBox *group)
 {
     auto *grid = new QGridLayout(group);
@@ -197,9 +206,13 @@ void TForm_Main::buildErrorGroup()
     edt1_ErrorSet = addField(grid, 0, 0, QStringLiteral("Error Date:"), QStringLiteral("edt1_ErrorSet"), {}, false);
     edt2_ErrorSet = addField(grid, 0, 2, QStringLiteral("Error Time:"), QStringLiteral("edt2_ErrorSet"), {}, false);
     edt3_ErrorSet = addField(grid, 0, 4, QStringLiteral("Error Text:"), QStringLiteral("edt3_ErrorSet"), {}, false);
-    // The recorded error texts may be Persian.
-    for (QLineEdit *edit : {edt1_ErrorSet, edt2_ErrorSet, edt3_ErrorSet})
+    // The recorded error texts may be Persian: the three read right to left
+    // and stand at the right of their fields, the date and the time too,
+    // whose digits alone would read left to right and stand at the left.
+    for (QLineEdit *edit : {edt1_ErrorSet, edt2_ErrorSet, edt3_ErrorSet}) {
         edit->setLayoutDirection(Qt::RightToLeft);
+        edit->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    }
     btn1 = new QPushButton(QStringLiteral("Clear Error"), m_errorGroup);
     btn1->setObjectName(QStringLiteral("btn1"));
     btn1->setMinimumWidth(90);
@@ -256,7 +269,7 @@ void TForm_Main::showEvent(QShowEvent *event)
 void TForm_Main::readFields(RegistryAccessor &reg, const std::vector<Field> &fields)
 {
     for (const auto &[edit, value] : fields)
-        edit->setText(reg.readString(value.valueName()));
+        showLoaded(edit, reg.readString(value.valueName()));
 }
 
 void TForm_Main::writeFields(RegistryAccessor &reg, const std::vector<Field> &fields)
@@ -283,12 +296,12 @@ void TForm_Main::loadSettings()
         RegistryAccessor reg;
         reg.setRootKey(RegistryRoot::LocalMachine);
         if (reg.openKeyReadOnly(text(tcpipParametersKey))) {
-            edt1_ClientSet->setText(reg.readString(text(hostNameValue)));
+            showLoaded(edt1_ClientSet, reg.readString(text(hostNameValue)));
             reg.closeKey();
         }
         reg.setRootKey(RegistryRoot::CurrentUser);
         if (reg.openKey(keyPath(Group::ClientSetting, true), true)) {
-            edt2_ClientSet->setText(reg.readString(ClientIpAddress.valueName()));
+            showLoaded(edt2_ClientSet, reg.readString(ClientIpAddress.valueName()));
             selectWindowsType(reg.readString(ClientWindows.valueName()));
             reg.closeKey();
         }
@@ -302,7 +315,7 @@ void TForm_Main::loadSettings()
         }
         if (reg.openKey(keyPath(Group::Variable, true), true)) {
             readFields(reg, m_variableFields);
-            edt12_VarSet->setText(InstallFolders::driveOfNetPath(reg.readString(NetPath.valueName())));
+            showLoaded(edt12_VarSet, InstallFolders::driveOfNetPath(reg.readString(NetPath.valueName())));
             reg.closeKey();
         }
     }
@@ -319,7 +332,7 @@ void TForm_Main::saveSettings()
         RegistryAccessor reg;
         reg.setRootKey(RegistryRoot::CurrentUser);
         if (reg.openKey(text(explorerKey), true)) {
-            edt3_VarSet->setText(reg.readString(text(logonUserValue)));
+            showLoaded(edt3_VarSet, reg.readString(text(logonUserValue)));
             reg.closeKey();
         }
         // Keys stay open from here on: each path starts at the root.
@@ -365,11 +378,11 @@ void TForm_Main::pickInstallFolder()
     if (m_picker->exec() != QDialog::Accepted)
         return;
     if (const auto &folders = m_picker->chosenFolders()) {
-        edt12_VarSet->setText(folders->drive);
-        edt6_VarSet->setText(folders->netPath);
-        edt8_VarSet->setText(folders->installPath);
-        edt7_VarSet->setText(folders->helpPath);
-        edt10_VarSet->setText(folders->dataBasePath);
+        showLoaded(edt12_VarSet, folders->drive);
+        showLoaded(edt6_VarSet, folders->netPath);
+        showLoaded(edt8_VarSet, folders->installPath);
+        showLoaded(edt7_VarSet, folders->helpPath);
+        showLoaded(edt10_VarSet, folders->dataBasePath);
     }
 }
 

@@ -4,11 +4,13 @@
 
 #include <QImage>
 
+class CatalogueConnection;
 class QLabel;
 
 // The supplier's contact details, one picture of 750 x 100 pixels. A
-// supplier puts its own as contact.png in the install folder; without one
-// the program shows its built-in picture.
+// supplier may put its own as contact.png in the install folder; without one
+// the screen draws a card from the catalogue's About rows (Supplier, Phone,
+// Address, Web).
 class TForm_Call : public FixedDialog
 {
     Q_OBJECT
@@ -16,9 +18,14 @@ public:
     static constexpr QSize PictureSize{750, 100};
 
     // installPath: the install folder as the settings hold it, ending in '/'.
-    explicit TForm_Call(const QString &installPath, QWidget *parent = nullptr);
+    // catalogue: where the card's rows come from; none gives the card that
+    // says no supplier is recorded.
+    explicit TForm_Call(const QString &installPath, const CatalogueConnection *catalogue = nullptr,
+                        QWidget *parent = nullptr);
 
-    // The picture shown; read on first use and again at every showing.
+    // The picture shown; made on first use and again at every showing.
+    // Throws PlatformError when the catalogue's About table cannot be read;
+    // the card then says no supplier is recorded.
     QImage picture();
 
 protected:
@@ -30,6 +37,7 @@ private:
     void loadPicture();
 
     QString m_installPath;
+    const CatalogueConnection *m_catalogue = nullptr;
     QLabel *m_image = nullptr;
     QImage m_picture;
 };

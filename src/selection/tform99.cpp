@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,6 +48,14 @@ QComboBox *makeBox(QWidget *parent, const char *name, const QRect &place)
     // Enter must not add the typed text to the list: the flow list holds
     // catalogue flows only and the pressure list stays empty.
     box->setInsertPolicy(QComboBox::NoInsert);
+    // The text is what the user typed until the user picks a list entry. The
+    // box's own completer would finish "1" as the first list flow starting
+    // with it ("10"), and leaving the box would keep that flow unseen.
+    box->setCompleter(nullptr);
+    // Typed numbers stand where the list shows its entries, at the right,
+    // away from the arrow. Digits alone would read left to right and sit by
+    // the arrow.
+    box->lineEdit()->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     box->setFont(tahoma(20));
     box->setGeometry(place);
     return box;
@@ -120,6 +129,7 @@ TForm99::TForm99(TDataModule1 &dataModule, SelectionContext &context, TForm_Mess
     // The editable box keeps the focus itself (its line edit's focus proxy),
     // so leaving it is a focus-out of the box.
     cbbEdit1->installEventFilter(this);
+    cbbEdit2->installEventFilter(this);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TForm99::confirm);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
@@ -159,7 +169,28 @@ bool TForm99::eventFilter(QObject *watched, QEvent *event)
     if (watched == cbbEdit1 && event->type() == QEvent::FocusOut
         && leavesBox(cbbEdit1, static_cast<QFocusEvent *>(event)->reason()))
         bracketFlow();
+    if ((watched == cbbEdit1 || watched == cbbEdit2) && event->type() == QEvent::KeyPress
+        && isEnter(static_cast<QKeyEvent *>(event))) {
+        enterPressed(static_cast<QComboBox *>(watched));
+        return true;
+    }
     return QDialog::eventFilter(watched, event);
+}
+
+bool TForm99::isEnter(const QKeyEvent *key)
+{
+    const Qt::KeyboardModifiers others = key->modifiers() & ~Qt::KeypadModifier;
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && others == Qt::NoModifier;
+}
+
+void TForm99::enterPressed(QComboBox *box)
+{
+    // Enter goes on as Tab does: out of the flow box (which brackets the
+    // flow) to the pressure box, and out of the pressure box to the confirm
+    // button, which it then presses.
+    focusNextChild();
+    if (box == cbbEdit2)
+        confirm();
 }
 
 void TForm99::bracketFlow()

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -15,7 +16,8 @@ struct SelectionContext;
 // Each showing lists the series' catalogue flows and sets MinFlow and
 // MaxFlow; leaving the flow box brackets the typed flow between two
 // catalogue flows (kept in the hidden edt_Left and edt_Right); the confirm
-// button runs the pump matching and shows its outcome. The pressure box and
+// button runs the pump matching and shows its outcome. Enter in a box goes
+// on as Tab does, and in the pressure box then confirms. The pressure box and
 // the hidden fields keep their texts from one showing to the next.
 class TForm99 : public QDialog
 {
@@ -40,6 +42,8 @@ protected:
 private:
     void showStep();
     void bracketFlow();
+    static bool isEnter(const QKeyEvent *key);
+    void enterPressed(QComboBox *box);
     void confirm();
 
     TDataModule1 &m_dataModule;

@@ -167,6 +167,10 @@ TForm_ResultPump::TForm_ResultPump(const SelectionContext &context, QWidget *par
     for (int i = 0; i < 6; ++i) {
         QLabel *line = makeLabel(m_client, trailNames[i], {}, 31);
         line->setGeometry(436, trailTops[i], 464, 37);
+        // Every line ends at the right, the Latin series names too: a plain
+        // alignment follows each text's own direction and would put "2CDX"
+        // at the left of a column of right-aligned Persian lines.
+        line->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
         setTextColour(line, QPalette::WindowText, purple);
         m_trail[size_t(i)] = line;
     }

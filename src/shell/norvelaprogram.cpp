@@ -67,7 +67,7 @@ void NorvelaProgram::startUp()
     Form_Message = new TForm_Message(main);
     Form_ResultPump = new TForm_ResultPump(Selection, main);
     Form99 = new TForm99(*DataModule1, Selection, *Form_Message, *Form_ResultPump, main);
-    Form_Call = new TForm_Call(InstallSettings.InstallPath, main);
+    Form_Call = new TForm_Call(InstallSettings.InstallPath, &DataModule1->ADOConnection1, main);
     Form_Tree = new TForm_Tree(main);
     Form_PicData = new TForm_PicData(main);
 

@@ -48,6 +48,30 @@ QPalette menuPalette(const QPalette &base)
     return p;
 }
 
+// A picture button that shows where the keyboard focus is: Tab moves among
+// the buttons and Space presses the one that has it, so the user must see
+// which one that is. The picture has no focus mark of its own; a frame in
+// the highlight colour is drawn over it.
+class PictureToolButton : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QToolButton::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        constexpr qreal pen = 3;
+        painter.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), pen));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2), 6, 6);
+    }
+};
+
 } // namespace
 
 TFormMain::TFormMain(const RegRec &installSettings, QWidget *parent)
@@ -98,7 +122,7 @@ TFormMain::TFormMain(const RegRec &installSettings, QWidget *parent)
 
 QToolButton *TFormMain::makeButton(const QString &name, const QString &picture, int height)
 {
-    auto *button = new QToolButton(this);
+    auto *button = new PictureToolButton(this);
     button->setObjectName(name);
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);

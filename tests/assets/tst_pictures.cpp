@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSvgRenderer>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 namespace {
@@ -74,6 +75,8 @@ private slots:
     void picture();
     void noUnexpectedPictures();
     void aliasesShowTheSameDrawing();
+    void captionsShareOneFont_data();
+    void captionsShareOneFont();
 };
 
 void TestPictures::initTestCase()
@@ -151,6 +154,46 @@ void TestPictures::aliasesShowTheSameDrawing()
              render(QStringLiteral(":/pumps/img_5.svg"), size));
     QCOMPARE(render(QStringLiteral(":/pumps/img_14.svg"), size),
              render(QStringLiteral(":/pumps/img_13.svg"), size));
+}
+
+void TestPictures::captionsShareOneFont_data()
+{
+    QTest::addColumn<QStringList>("pictures");
+    QTest::newRow("selection menu") << QStringList{QStringLiteral(":/info/selcalc_2.svg"),
+                                                   QStringLiteral(":/info/selcalc_20.svg"),
+                                                   QStringLiteral(":/info/selcalc_3.svg")};
+}
+
+// The buttons of one screen write their captions in one font: the same face,
+// size and weight in every picture, whether a caption takes one line or two.
+void TestPictures::captionsShareOneFont()
+{
+    QFETCH(QStringList, pictures);
+    QMap<QString, QStringList> fonts;   // font -> the pictures that use it
+    for (const QString &path : pictures) {
+        QFile file(path);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+        QXmlStreamReader svg(&file);
+        int captions = 0;
+        while (!svg.atEnd()) {
+            svg.readNext();
+            if (!svg.isStartElement() || svg.name() != QLatin1String("text"))
+                continue;
+            ++captions;
+            const QXmlStreamAttributes a = svg.attributes();
+            const QString font = a.value(QLatin1String("font-family")).toString() + QLatin1Char(' ')
+                                 + a.value(QLatin1String("font-size")).toString() + QLatin1Char(' ')
+                                 + a.value(QLatin1String("font-weight")).toString();
+            if (!fonts[font].contains(path))
+                fonts[font].append(path);
+        }
+        QVERIFY2(!svg.hasError(), qPrintable(path + QStringLiteral(": ") + svg.errorString()));
+        QVERIFY2(captions > 0, qPrintable(path + QStringLiteral(": no caption")));
+    }
+    QStringList found;
+    for (auto it = fonts.cbegin(); it != fonts.cend(); ++it)
+        found.append(it.key() + QStringLiteral(" in ") + it.value().join(QStringLiteral(", ")));
+    QVERIFY2(fonts.size() == 1, qPrintable(found.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestPictures)

@@ -5,6 +5,7 @@
 #include "seriestables.h"
 #include "statementbuilders.h"
 #include "statements.h"
+#include "suppliercontact.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -26,6 +27,7 @@ private slots:
     void seriesLookLikeACatalogue_data();
     void seriesLookLikeACatalogue();
     void saysWhatItIs();
+    void namesNoSupplier();
 
 private:
     CatalogueConnection m_connection;
@@ -144,6 +146,20 @@ void TstSampleCatalogue::saysWhatItIs()
                                   QStringLiteral("m³/h"), QStringLiteral("metres of water column"),
                                   QStringLiteral("in kW"), QStringLiteral("400 V"), QStringLiteral("--check")})
         QVERIFY2(all.contains(needed), qPrintable(needed));
+}
+
+// The contact screen draws the catalogue's supplier rows: the sample's say
+// plainly that it is sample data and that no supplier stands behind it.
+void TstSampleCatalogue::namesNoSupplier()
+{
+    const SupplierContact contact = SupplierContact::read(m_connection);
+    const QString sample = QStringLiteral("نمونه");
+    const QString none = QStringLiteral("ندارد");
+    QVERIFY2(contact.supplier.contains(sample) && contact.supplier.contains(QStringLiteral("تأمین‌کننده")),
+             qPrintable(contact.supplier));
+    QVERIFY2(contact.phone.startsWith(none), qPrintable(contact.phone));
+    QVERIFY2(contact.address.startsWith(none) && contact.address.contains(sample), qPrintable(contact.address));
+    QCOMPARE(contact.web, none);
 }
 
 int runSampleCatalogueTests(int argc, char **argv)

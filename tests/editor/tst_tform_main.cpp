@@ -1,5 +1,6 @@
 #include "catalogueconnection.h"
 #include "editortestenv.h"
+#include "inkspan.h"
 #include "installsettings.h"
 #include "testcatalogue.h"
 #include "tform_main.h"
@@ -225,6 +226,57 @@ private slots:
             QCOMPARE(field(e.window, name), *stored(value));
         QCOMPARE(field(e.window, "edt12_VarSet"), QString("/srv/data/"));
         QCOMPARE(e.selectedType(), QString("2000"));
+    }
+
+    // The error date and time stand at the right of their fields, as the
+    // error text does, whatever letters they hold.
+    void errorFieldsStandAtTheRight()
+    {
+        seed({{L::LastErrorDate, "1392/01/05"}, {L::LastErrorTime, "10:15:00"},
+              {L::LastErrorText, "Access violation"}});
+        ShownEditor e;
+        QVERIFY(e.load());
+        for (const char *name : {"edt1_ErrorSet", "edt2_ErrorSet", "edt3_ErrorSet"}) {
+            QLineEdit *edit = control(e.window, name);
+            const InkSpan ink =
+                InkSpan::ofText(edit, [edit](const QString &t) { edit->setText(t); }, edit->text());
+            QVERIFY2(!ink.isEmpty() && ink.rightGap() < ink.leftGap(),
+                     qPrintable(QStringLiteral("%1: ink from %2 to %3 of %4")
+                                    .arg(name)
+                                    .arg(ink.left)
+                                    .arg(ink.right)
+                                    .arg(ink.width)));
+        }
+    }
+
+    // A value longer than its field shows its start when loaded: the field
+    // as loaded looks, where the first characters go, as it does holding
+    // only them.
+    void longValueShowsItsStart_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Client IP") << "edt2_ClientSet";
+        QTest::newRow("Install Path") << "edt8_VarSet";
+    }
+
+    void longValueShowsItsStart()
+    {
+        QFETCH(QString, name);
+        const QString start = QStringLiteral("fe80::");
+        const QString value = start + QStringLiteral("1234:5678:9abc:def0:1234:5678:9abc:def0/64 with a tail");
+        seedFullStore();
+        seed({{L::ClientIpAddress, value}, {L::InstallPath, value}});
+        ShownEditor e;
+        QVERIFY(e.load());
+        QLineEdit *edit = control(e.window, name.toLatin1().constData());
+        QCOMPARE(edit->text(), value);
+        QVERIFY2(edit->fontMetrics().horizontalAdvance(value) > edit->width(), "the value fits its field");
+        const QImage loaded = edit->grab().toImage();
+        const InkSpan ink = InkSpan::ofText(edit, [edit](const QString &t) { edit->setText(t); }, start);
+        const QImage alone = edit->grab().toImage();
+        QVERIFY(!ink.isEmpty());
+        const QRect where(ink.left, 0, ink.right - ink.left + 1, loaded.height());
+        QCOMPARE(loaded.copy(where), alone.copy(where));
     }
 
     void windowsTypeMapping_data()

@@ -52,7 +52,7 @@ int main(int argc, char **argv)
     TForm_Message message;
     TForm_ResultPump sheet(context);
     TForm99 f99(data, context, message, sheet);
-    TForm_Call call(QStringLiteral("/nonexistent/"));
+    TForm_Call call(QStringLiteral("/nonexistent/"), &data.ADOConnection1);
     TForm_Tree tree;
     TForm_PicData pictures;
     selCalc.setScreens(&pic1, &pic2, &f2);

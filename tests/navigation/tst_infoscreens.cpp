@@ -1,9 +1,14 @@
 #include "boxanswerer.h"
+#include "catalogueconnection.h"
 #include "categorynavigator.h"
+#include "contactcard.h"
+#include "guiapplication.h"
 #include "modalscript.h"
 #include "picturebutton.h"
 #include "selectioncontext.h"
+#include "suppliercontact.h"
 #include "svgpicture.h"
+#include "testcatalogue.h"
 #include "tform2.h"
 #include "tform5.h"
 #include "tform_call.h"
@@ -24,6 +29,9 @@
 
 using namespace Qt::StringLiterals;
 
+// Supplier, phone, address and web, as a row of test data.
+using SupplierContactFields = QStringList;
+
 class TestInfoScreens : public QObject
 {
     Q_OBJECT
@@ -37,6 +45,9 @@ private slots:
     void contactScreenOtherKeysAreIgnored();
     void contactPictureFromInstallFolder_data();
     void contactPictureFromInstallFolder();
+    void contactCardFromTheCatalogue_data();
+    void contactCardFromTheCatalogue();
+    void contactCardWhenTheAboutTableCannotBeRead();
     void flowSheetPlacement_data();
     void flowSheetPlacement();
     void flowSheetIsPlacedEachTimeItIsShown();
@@ -204,10 +215,142 @@ void TestInfoScreens::contactPictureFromInstallFolder()
         QCOMPARE(shown.size(), TForm_Call::PictureSize);
         QCOMPARE(shown.pixelColor(375, 50), QColor(200, 0, 0));
     } else {
-        QCOMPARE(shown, SvgPicture::render(u":/info/call.svg"_s, TForm_Call::PictureSize, Qt::white));
+        QCOMPARE(shown, ContactCard::draw({}));
     }
     auto *image = call.findChild<QLabel *>(u"Image1"_s);
     QCOMPARE(image->geometry(), QRect(QPoint(0, 0), TForm_Call::PictureSize));
+}
+
+namespace {
+
+// A catalogue file with one series and, unless `about` is null, an About
+// table holding the rows given (topic, text).
+QString catalogueWithAbout(const QTemporaryDir &dir, const QList<std::pair<QString, QString>> *about)
+{
+    const QString file = dir.filePath(u"catalogue.sqlite"_s);
+    TestCatalogue::addSeries(file, u"T_Pump01_01_01_1"_s, {{1, 1, u"WKL 32/2"_s}}, {{1, 10, 30, 1, 1}});
+    if (about) {
+        QStringList statements{u"CREATE TABLE About (Topic TEXT PRIMARY KEY, Text TEXT NOT NULL)"_s};
+        for (const auto &[topic, text] : *about)
+            statements.append(u"INSERT INTO About (Topic, Text) VALUES ('%1', '%2')"_s.arg(topic, text));
+        TestCatalogue::exec(file, statements);
+    }
+    return file;
+}
+
+} // namespace
+
+void TestInfoScreens::contactCardFromTheCatalogue_data()
+{
+    using Rows = QList<std::pair<QString, QString>>;
+    QTest::addColumn<bool>("aboutTable");
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<bool>("supplierPicture");   // contact.png in the install folder
+    QTest::addColumn<SupplierContactFields>("expected");
+
+    const Rows all{{u"Data"_s, u"Sample data"_s},
+                   {u"Supplier"_s, u"پمپ‌سازان نمونه"_s},
+                   {u"Phone"_s, u"+98 21 1234 5678"_s},
+                   {u"Address"_s, u"تهران، خیابان نمونه، پلاک ۱"_s},
+                   {u"Web"_s, u"https://example.org/pumps"_s}};
+    QTest::newRow("all four rows") << true << all << false
+                                   << SupplierContactFields{u"پمپ‌سازان نمونه"_s, u"+98 21 1234 5678"_s,
+                                                            u"تهران، خیابان نمونه، پلاک ۱"_s,
+                                                            u"https://example.org/pumps"_s};
+    QTest::newRow("some rows") << true << Rows{{u"Supplier"_s, u"  پمپ‌سازان نمونه "_s}, {u"Phone"_s, u"021 555"_s}}
+                               << false
+                               << SupplierContactFields{u"پمپ‌سازان نمونه"_s, u"021 555"_s, {}, {}};
+    QTest::newRow("About without those rows") << true << Rows{{u"Data"_s, u"Sample data"_s}} << false
+                                              << SupplierContactFields(4);
+    QTest::newRow("no About table") << false << Rows{} << false << SupplierContactFields(4);
+    QTest::newRow("contact.png wins") << true << all << true << SupplierContactFields(4);
+}
+
+// Without contact.png the screen draws a card from the catalogue's About
+// rows; a catalogue that states no supplier (no About table, or none of the
+// four rows) gets the card that says so, with no error box.
+void TestInfoScreens::contactCardFromTheCatalogue()
+{
+    using Rows = QList<std::pair<QString, QString>>;
+    QFETCH(bool, aboutTable);
+    QFETCH(Rows, rows);
+    QFETCH(bool, supplierPicture);
+    QFETCH(SupplierContactFields, expected);
+
+    QTemporaryDir dir;
+    const QString installPath = dir.path() + u'/';
+    if (supplierPicture) {
+        QImage own(300, 40, QImage::Format_RGB32);
+        own.fill(QColor(200, 0, 0));
+        QVERIFY(own.save(installPath + u"contact.png"_s));
+    }
+    CatalogueConnection catalogue;
+    catalogue.open(catalogueWithAbout(dir, aboutTable ? &rows : nullptr));
+
+    const SupplierContact read = SupplierContact::read(catalogue);
+    if (!supplierPicture)
+        QCOMPARE((SupplierContactFields{read.supplier, read.phone, read.address, read.web}), expected);
+    const SupplierContact contact{expected.at(0), expected.at(1), expected.at(2), expected.at(3)};
+
+    TForm_Call call(installPath, &catalogue);
+    BoxAnswerer answerer;
+    ModalScript script(answerer);
+    QImage shown;
+    script.then(u"TForm_Call"_s, [&](QWidget *w) {
+        shown = w->findChild<QLabel *>(u"Image1"_s)->pixmap().toImage();
+        QTest::qWait(50);   // room for an error box, which must not come
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    call.exec();
+    QVERIFY2(script.finished(), qPrintable(script.failure()));
+    QVERIFY2(answerer.seen().isEmpty(), qPrintable(answerer.texts().join(u'|')));
+    shown = shown.convertToFormat(QImage::Format_RGB32);
+    if (supplierPicture) {
+        QCOMPARE(shown.pixelColor(375, 50), QColor(200, 0, 0));
+        return;
+    }
+    QCOMPARE(shown, ContactCard::draw(contact).convertToFormat(QImage::Format_RGB32));
+    if (contact.isEmpty()) {
+        QCOMPARE(ContactCard::lines(contact).size(), 2);
+    } else {
+        // The card writes every row the catalogue has: the name first,
+        // then phone and web, then the address.
+        const QString written = ContactCard::lines(contact).join(u'\n');
+        for (const QString &field : expected)
+            QVERIFY2(written.contains(field), qPrintable(field));
+        QVERIFY(shown != ContactCard::draw({}).convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+// An About table the statement cannot read is a fault of the catalogue: the
+// screen still opens with the card that names no supplier, and the error
+// box gives the engine's message.
+void TestInfoScreens::contactCardWhenTheAboutTableCannotBeRead()
+{
+    QTemporaryDir dir;
+    const QString file = catalogueWithAbout(dir, nullptr);
+    TestCatalogue::exec(file, {u"CREATE TABLE About (Name TEXT, Value TEXT)"_s,
+                               u"INSERT INTO About VALUES ('Supplier', 'x')"_s});
+    CatalogueConnection catalogue;
+    catalogue.open(file);
+
+    TForm_Call call(dir.path() + u'/', &catalogue);
+    BoxAnswerer answerer;
+    ModalScript script(answerer);
+    QImage shown;
+    script.then(u"TForm_Call"_s, [&](QWidget *w) {
+        // Closed whatever happens, so that a failure does not hang the test.
+        (void)QTest::qWaitFor([&] { return !answerer.seen().isEmpty(); }, 2000);
+        shown = w->findChild<QLabel *>(u"Image1"_s)->pixmap().toImage();
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    call.exec();
+    QVERIFY2(script.finished(), qPrintable(script.failure()));
+    QCOMPARE(answerer.seen().size(), 1);
+    QVERIFY2(answerer.texts().first().contains(u"Topic"_s), qPrintable(answerer.texts().first()));
+    QCOMPARE(answerer.seen().first().icon, QMessageBox::Critical);
+    QCOMPARE(shown.convertToFormat(QImage::Format_RGB32),
+             ContactCard::draw({}).convertToFormat(QImage::Format_RGB32));
 }
 
 void TestInfoScreens::flowSheetPlacement_data()
@@ -301,5 +444,11 @@ void TestInfoScreens::treeChartIsStretchedToTheWindow()
     QVERIFY(shot.pixelColor(leftOfRoot) != QColor(0, 51, 153));
 }
 
-QTEST_MAIN(TestInfoScreens)
+int main(int argc, char *argv[])
+{
+    // Errors in event handlers end in the application's error box.
+    GuiApplication app(argc, argv);
+    TestInfoScreens test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_infoscreens.moc"

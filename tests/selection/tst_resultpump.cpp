@@ -3,6 +3,7 @@
 #include "boxanswerer.h"
 #include "fonts.h"
 #include "guiapplication.h"
+#include "inkspan.h"
 #include "platformerror.h"
 #include "selectioncontext.h"
 #include "sheetpdf.h"
@@ -145,6 +146,35 @@ private slots:
                                            QStringLiteral("0.3"), QStringLiteral("7.5"), QString()}));
         QCOMPARE(shownTrail, QStringList(f.context.TrailCaption.begin(), f.context.TrailCaption.end()));
         QVERIFY(buttonsShown);
+    }
+
+    // Every trail line ends at the right of the trail column, the Latin
+    // series names (2CDX, 3LM) as well as the Persian captions.
+    void trailLinesStandAtTheRight()
+    {
+        SheetFixture f;
+        f.context.TrailCaption = {QStringLiteral("خارجي (2900 دور)"), QStringLiteral("استيل"),
+                                  QStringLiteral("سانتريفوژ افقي"), QStringLiteral("ابار ايتاليا"),
+                                  QStringLiteral("2CDX"), QStringLiteral("3LM")};
+        f.position(1);
+        QList<InkSpan> lines;
+        f.fillAndShow([&] {
+            for (int i = 1; i <= 6; ++i) {
+                auto *line = f.sheet.findChild<QLabel *>(QStringLiteral("Label_%1").arg(i));
+                lines.append(InkSpan::ofText(line, [line](const QString &t) { line->setText(t); }, line->text()));
+            }
+            f.sheet.close();
+        });
+        QCOMPARE(lines.size(), 6);
+        for (int i = 0; i < lines.size(); ++i) {
+            const InkSpan &ink = lines.at(i);
+            QVERIFY2(!ink.isEmpty() && ink.rightGap() <= 4,
+                     qPrintable(QStringLiteral("%1: ink from %2 to %3 of %4")
+                                    .arg(f.context.TrailCaption[size_t(i)])
+                                    .arg(ink.left)
+                                    .arg(ink.right)
+                                    .arg(ink.width)));
+        }
     }
 
     void closingClearsValues_data()

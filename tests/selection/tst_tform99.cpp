@@ -1,5 +1,7 @@
 #include "boxanswerer.h"
 #include "guiapplication.h"
+#include "inkspan.h"
+#include "matchtexts.h"
 #include "selectioncontext.h"
 #include "tdatamodule1.h"
 #include "testcatalogue.h"
@@ -30,6 +32,11 @@ private:
     std::unique_ptr<TForm_Message> m_message;
     std::unique_ptr<TForm_ResultPump> m_sheet;
     std::unique_ptr<TForm99> m_dialog;
+    // The series most tests use: flows 10 and 20.
+    const QString m_series = QStringLiteral("T_Pump01_02_01_03_5");
+    // Flows 0.5, 2 and 10: "1" is the start of a catalogue flow, yet flow 1
+    // lies between 0.5 and 2, where the pressures differ from those at 10.
+    const QString m_wideSeries = QStringLiteral("T_Pump01_01_01_2");
 
     QComboBox *flowBox() { return m_dialog->findChild<QComboBox *>("cbbEdit1"); }
     QComboBox *pressureBox() { return m_dialog->findChild<QComboBox *>("cbbEdit2"); }
@@ -66,11 +73,14 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         const QString file = m_dir.filePath("db.sqlite");
-        m_context.TableName = QStringLiteral("T_Pump01_02_01_03_5");
+        m_context.TableName = m_series;
         TestCatalogue::addSeries(file, m_context.TableName,
                                  {{1, 1, "CR 10-2"}, {2, 1, "CR 10-4"}, {3, 2, "CR 10-9", 2, 2, 9, 5.5, 11.2}},
                                  {{1, 20, 20, 2, 1}, {1, 10, 30, 1, 1}, {2, 10, 40, 2, 1},
                                   {2, 20, 32, 1, 1}, {3, 10, 55, 3, 2}, {3, 20, 45, 3, 2}});
+        TestCatalogue::addSeries(file, m_wideSeries, {{1, 1, "WKL 32/2"}, {2, 1, "WKL 32/5"}},
+                                 {{1, 0.5, 30, 3, 1}, {1, 2, 28, 2, 1}, {1, 10, 20, 1, 1},
+                                  {2, 0.5, 70, 3, 1}, {2, 2, 65, 2, 1}, {2, 10, 55, 1, 1}});
         m_dm.openCatalogue(m_dir.path() + "/", "db.sqlite");
         m_message = std::make_unique<TForm_Message>();
         m_sheet = std::make_unique<TForm_ResultPump>(m_context);
@@ -78,7 +88,11 @@ private slots:
     }
 
     // Each test opens the dialog anew, as the category screens do.
-    void cleanup() { m_dialog->hide(); }
+    void cleanup()
+    {
+        m_dialog->hide();
+        m_context.TableName = m_series;
+    }
 
     void layout()
     {
@@ -180,6 +194,139 @@ private slots:
         QCOMPARE(left(), "20");
         QCOMPARE(right(), "20");
         QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(u'|')));
+    }
+
+    // The box holds what the user typed: "1" stays 1 although the flow 10 of
+    // the list starts with it, whether the user leaves the box with Tab or
+    // with a click on the confirm button. The bracketing and the matching
+    // are those of flow 1: between 0.5 and 2 the pressures run from 28 to
+    // 70, so 25 is out of range (at 10 it would choose a pump).
+    void typedFlowStaysAsTyped_data()
+    {
+        QTest::addColumn<bool>("clickConfirm");
+        QTest::newRow("Tab, then confirm") << false;
+        QTest::newRow("click on confirm") << true;
+    }
+
+    void typedFlowStaysAsTyped()
+    {
+        QFETCH(bool, clickConfirm);
+        m_context.TableName = m_wideSeries;
+        open();
+        QCOMPARE(flowBox()->itemText(2), "10");
+        typePressure("25");
+        BoxAnswerer boxes;
+        QStringList messages;
+        bool sheetShown = false;
+        boxes.onDialog([&](QWidget *modal) {
+            if (modal == m_message.get()) {
+                messages.append(m_message->findChild<QLabel *>("lbl1")->text());
+                m_message->accept();
+            } else if (modal == m_sheet.get()) {
+                sheetShown = true;
+                m_sheet->reject();
+            }
+        });
+        flowBox()->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(flowBox(), "1");
+        QCOMPARE(flowBox()->currentText(), "1");
+        if (!clickConfirm) {
+            QTest::keyClick(flowBox(), Qt::Key_Tab);
+            QCOMPARE(flowBox()->currentText(), "1");
+            QCOMPARE(left(), "0.5");
+            QCOMPARE(right(), "2");
+        }
+        QTest::mouseClick(m_dialog->findChild<QPushButton *>("BitBtn1"), Qt::LeftButton);
+        QCOMPARE(flowBox()->currentText(), "1");
+        QCOMPARE(left(), "0.5");
+        QCOMPARE(right(), "2");
+        QCOMPARE(messages, QStringList{MatchTexts::pressureRangeHead + "28" + MatchTexts::rangeSeparator + "70"
+                                       + MatchTexts::rangeTail});
+        QVERIFY(!sheetShown);
+        QVERIFY(boxes.seen().isEmpty());
+    }
+
+    // Enter in the flow box goes on to the pressure box as Tab does, so the
+    // flow is bracketed; Enter in the pressure box then confirms. Keypad
+    // Enter does the same.
+    void enterGoesOnAndConfirms_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("pressure");
+        QTest::addColumn<QString>("model");     // on the result sheet, if shown
+        QTest::addColumn<QString>("message");   // shown instead
+        QTest::newRow("Return, a pump") << int(Qt::Key_Return) << "37" << "CR 10-9" << QString();
+        QTest::newRow("keypad Enter, a pump") << int(Qt::Key_Enter) << "37" << "CR 10-9" << QString();
+        QTest::newRow("Return, pressure out of range")
+            << int(Qt::Key_Return) << "60" << QString()
+            << QString(MatchTexts::pressureRangeHead + "20" + MatchTexts::rangeSeparator + "55"
+                       + MatchTexts::rangeTail);
+    }
+
+    void enterGoesOnAndConfirms()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, pressure);
+        QFETCH(QString, model);
+        QFETCH(QString, message);
+        open();
+        typePressure(QString());
+        BoxAnswerer boxes;
+        QStringList models;
+        QStringList messages;
+        boxes.onDialog([&](QWidget *modal) {
+            if (modal == m_sheet.get()) {
+                models.append(m_sheet->findChild<QLineEdit *>("edt1")->text());
+                m_sheet->reject();
+            } else if (modal == m_message.get()) {
+                messages.append(m_message->findChild<QLabel *>("lbl1")->text());
+                m_message->accept();
+            }
+        });
+        const auto enter = [&](QWidget *box) {
+            QTest::keyClick(box, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        };
+        flowBox()->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(flowBox(), "15");
+        enter(flowBox());
+        QCOMPARE(m_dialog->focusWidget(), pressureBox());
+        QCOMPARE(left(), "10");
+        QCOMPARE(right(), "20");
+        QVERIFY(models.isEmpty() && messages.isEmpty());
+        QTest::keyClicks(pressureBox(), pressure);
+        enter(pressureBox());
+        QCOMPARE(models, model.isEmpty() ? QStringList() : QStringList{model});
+        QCOMPARE(messages, message.isEmpty() ? QStringList() : QStringList{message});
+        if (!message.isEmpty())
+            QTRY_COMPARE(m_dialog->focusWidget(), pressureBox());
+        // Enter adds nothing to either list.
+        QCOMPARE(flowBox()->count(), 2);
+        QCOMPARE(pressureBox()->count(), 0);
+        QVERIFY(boxes.seen().isEmpty());
+    }
+
+    // Typed numbers stand at the right of the box, as the list shows its
+    // entries, not at the left beside the arrow.
+    void typedNumbersStandAtTheRight()
+    {
+        open();
+        // Out of the boxes, so that no cursor is drawn; a flow that converts,
+        // so that leaving the flow box brings up no error box.
+        flowBox()->setEditText("15");
+        BoxAnswerer boxes;
+        m_dialog->findChild<QPushButton *>("BitBtn2")->setFocus();
+        for (QComboBox *box : {flowBox(), pressureBox()}) {
+            const InkSpan ink =
+                InkSpan::ofText(box->lineEdit(), [box](const QString &text) { box->setEditText(text); }, "15");
+            QVERIFY(!ink.isEmpty());
+            QVERIFY2(ink.rightGap() < ink.leftGap(),
+                     qPrintable(QStringLiteral("%1: ink from %2 to %3 of %4")
+                                    .arg(box->objectName())
+                                    .arg(ink.left)
+                                    .arg(ink.right)
+                                    .arg(ink.width)));
+        }
+        QVERIFY(boxes.seen().isEmpty());
     }
 
     void stateKeptBetweenOpenings()

@@ -1,6 +1,7 @@
 #include "boxanswerer.h"
 #include "buttonlabelstyle.h"
 #include "guiapplication.h"
+#include "installsettings.h"
 #include "launchexternal.h"
 #include "norvelaprogram.h"
 #include "platformerror.h"
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -53,6 +55,8 @@ class TestShell : public QObject
 private slots:
     void initTestCase()
     {
+        // The program's own style, direction, fonts and pictures.
+        NorvelaProgram::prepareApplication();
         qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
         QApplication::setApplicationDisplayName(QStringLiteral("Norvela"));
     }
@@ -210,6 +214,76 @@ private slots:
         QTest::mouseClick(&button, Qt::LeftButton);
         QTRY_COMPARE(answerer.seen().size(), 2);
         QCOMPARE(clicks, 2);
+    }
+
+    // Tab moves among the picture buttons and Space presses the one that has
+    // the focus: that button looks different from the others.
+    void pictureButtonsShowTheFocus()
+    {
+        RegRec settings;
+        TFormMain w(settings);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        if (QWidget *focused = QApplication::focusWidget())
+            focused->clearFocus();
+        QHash<QWidget *, QImage> plain;
+        for (QToolButton *button : w.findChildren<QToolButton *>())
+            plain.insert(button, button->grab().toImage());
+        QCOMPARE(plain.size(), 5);
+        QSet<QWidget *> reached;
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Tab);
+            QWidget *focused = QApplication::focusWidget();
+            QVERIFY(plain.contains(focused));
+            reached.insert(focused);
+            QVERIFY2(focused->grab().toImage() != plain.value(focused), qPrintable(focused->objectName()));
+            // The others show no mark.
+            for (auto it = plain.cbegin(); it != plain.cend(); ++it)
+                if (it.key() != focused)
+                    QVERIFY2(it.key()->grab().toImage() == it.value(), qPrintable(it.key()->objectName()));
+        }
+        QCOMPARE(reached.size(), 5);
+    }
+
+    // The popup menu's one item reads as in any left-to-right menu: the
+    // caption near the left edge, the shortcut right-aligned with a margin
+    // before the right edge.
+    void popupMenuLaysOutItsItem()
+    {
+        RegRec settings;
+        TFormMain w(settings);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QMenu *menu = w.popupMenu();
+        menu->popup(w.mapToGlobal(QPoint(200, 200)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        const QRect item = menu->actionGeometry(w.findChild<QAction *>(QStringLiteral("N1")));
+        const QImage image = menu->grab().toImage();
+        menu->hide();
+        // Runs of columns with dark ink, split where 8 or more columns are bare.
+        QList<std::pair<int, int>> runs;
+        int bare = 0;
+        for (int x = item.left() + 3; x <= item.right() - 3; ++x) {
+            bool ink = false;
+            for (int y = item.top() + 2; y <= item.bottom() - 2 && !ink; ++y)
+                ink = image.pixelColor(x, y).lightness() < 128;
+            if (!ink) {
+                ++bare;
+                continue;
+            }
+            if (runs.isEmpty() || bare >= 8)
+                runs.append({x, x});
+            runs.last().second = x;
+            bare = 0;
+        }
+        QString where;
+        for (const auto &[from, to] : runs)
+            where += QStringLiteral(" %1-%2").arg(from).arg(to);
+        where += QStringLiteral(" of %1-%2").arg(item.left()).arg(item.right());
+        QVERIFY2(runs.size() == 2, qPrintable(where));
+        QVERIFY2(runs.first().first - item.left() <= 40, qPrintable(QStringLiteral("caption:") + where));
+        QVERIFY2(item.right() - runs.last().second >= 6, qPrintable(QStringLiteral("shortcut:") + where));
     }
 
     // Last: ending the event loop leaves the application closing.
