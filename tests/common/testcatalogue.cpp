@@ -73,4 +73,50 @@ void exec(const QString &file, const QStringList &statements)
     });
 }
 
+QList<FlowTableDamage> flowTableDamages()
+{
+    const auto set = [](const QString &assignment) {
+        return QStringList{QStringLiteral("UPDATE %1_Out SET ") + assignment
+                           + QStringLiteral(" WHERE IdPump = 2 AND WaterOut = 10")};
+    };
+    const auto drop = [](const QString &column) {
+        return QStringList{QStringLiteral("ALTER TABLE %1_Out DROP COLUMN ") + column};
+    };
+    const QString flowRow = QStringLiteral("in the row of IdPump 2");
+    const QString psiRow = QStringLiteral("in the row of IdPump 2 at WaterOut 10");
+    // SQLite keeps the texts 'NaN' and 'inf' as text in a REAL column and
+    // stores the literal 9e999 as infinity.
+    return {
+        {"WaterOut 'NaN' as text", set("WaterOut = 'NaN'"),
+         "Field 'WaterOut' holds 'NaN', not a finite number, " + flowRow, "WaterOut 'NaN' is not a finite number"},
+        {"WaterOut 'inf' as text", set("WaterOut = 'inf'"),
+         "Field 'WaterOut' holds 'inf', not a finite number, " + flowRow, "WaterOut 'inf' is not a finite number"},
+        {"WaterOut infinity", set("WaterOut = 9e999"),
+         "Field 'WaterOut' holds 'inf', not a finite number, " + flowRow, "WaterOut 'inf' is not a finite number"},
+        {"WaterOut minus infinity", set("WaterOut = -9e999"),
+         "Field 'WaterOut' holds '-inf', not a finite number, " + flowRow, "WaterOut '-inf' is not a finite number"},
+        {"WaterOut below zero", set("WaterOut = -14"), "Field 'WaterOut' holds -14, below zero, " + flowRow,
+         "WaterOut -14 is below zero"},
+        {"WaterOut empty text", set("WaterOut = ''"), "Field 'WaterOut' holds no number " + flowRow,
+         "WaterOut is empty"},
+        {"WaterOut text", set("WaterOut = '10 m3/h'"), "Field 'WaterOut' holds no number " + flowRow,
+         "WaterOut '10 m3/h' is not a number"},
+        {"PSI 'nan' as text", set("PSI = 'nan'"), "Field 'PSI' holds 'nan', not a finite number, " + psiRow,
+         "PSI 'nan' is not a finite number"},
+        {"PSI infinity", set("PSI = 9e999"), "Field 'PSI' holds 'inf', not a finite number, " + psiRow,
+         "PSI 'inf' is not a finite number"},
+        {"PSI '-inf' as text", set("PSI = '-inf'"), "Field 'PSI' holds '-inf', not a finite number, " + psiRow,
+         "PSI '-inf' is not a finite number"},
+        {"PSI below zero", set("PSI = -5"), "Field 'PSI' holds -5, below zero, " + psiRow, "PSI -5 is below zero"},
+        {"PSI empty", set("PSI = NULL"), "Field 'PSI' holds no number " + psiRow, "PSI is empty"},
+        {"PSI text", set("PSI = '40 m'"), "Field 'PSI' holds no number " + psiRow, "PSI '40 m' is not a number"},
+        {"IdPump infinity", set("IdPump = 9e999"), "Field 'IdPump' holds no whole number in the row of IdPump inf",
+         "IdPump 'inf' is not a finite number"},
+        {"Ok 'NaN' as text", set("Ok = 'NaN'"), "Field 'Ok' holds no whole number " + psiRow,
+         "Ok 'NaN' is not a finite number"},
+        {"WaterOut column missing", drop("WaterOut"), "no such column: WaterOut", "column WaterOut is missing"},
+        {"PSI column missing", drop("PSI"), "no such column: PSI", "column PSI is missing"},
+    };
+}
+
 } // namespace TestCatalogue
