@@ -5,6 +5,7 @@
 #include "seriestables.h"
 #include "statementbuilders.h"
 #include "statements.h"
+#include "testcatalogue.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -26,6 +27,7 @@ private slots:
     void seriesLookLikeACatalogue_data();
     void seriesLookLikeACatalogue();
     void saysWhatItIs();
+    void rollbackJournal();
 
 private:
     CatalogueConnection m_connection;
@@ -144,6 +146,16 @@ void TstSampleCatalogue::saysWhatItIs()
                                   QStringLiteral("m³/h"), QStringLiteral("metres of water column"),
                                   QStringLiteral("in kW"), QStringLiteral("400 V"), QStringLiteral("--check")})
         QVERIFY2(all.contains(needed), qPrintable(needed));
+}
+
+// A catalogue in WAL journal mode is read only from read-only media; the one
+// the installer puts in a writable folder must not be one.
+void TstSampleCatalogue::rollbackJournal()
+{
+    QVERIFY(!TestCatalogue::inWalMode(QStringLiteral(NORVELA_SAMPLE_CATALOGUE_FILE)));
+    QSqlQuery mode(m_connection.database());
+    QVERIFY(mode.exec(QStringLiteral("PRAGMA journal_mode")) && mode.next());
+    QVERIFY2(mode.value(0).toString() != QStringLiteral("wal"), qPrintable(mode.value(0).toString()));
 }
 
 int runSampleCatalogueTests(int argc, char **argv)

@@ -1,10 +1,19 @@
 #include "testcatalogue.h"
 
 #include <QAtomicInt>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <stdexcept>
+
+#include <cerrno>
+#include <cstring>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace TestCatalogue {
 
@@ -117,6 +126,69 @@ QList<FlowTableDamage> flowTableDamages()
         {"WaterOut column missing", drop("WaterOut"), "no such column: WaterOut", "column WaterOut is missing"},
         {"PSI column missing", drop("PSI"), "no such column: PSI", "column PSI is missing"},
     };
+}
+
+bool inWalMode(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = f.read(20);
+    return header.size() == 20 && header.at(18) == 2 && header.at(19) == 2;
+}
+
+ReadOnlyFolder::ReadOnlyFolder(const QString &path, const QStringList &files) : m_path(path)
+{
+    // Refused for want of privilege (a container without CAP_SYS_ADMIN): the
+    // test cannot be made here. Anything else is a failure.
+    const auto failed = [this](const char *what) {
+        const int e = errno;
+        const QString reason = QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(strerror(e)));
+        (e == EPERM || e == EACCES ? m_skip : m_error) = reason;
+    };
+    if (geteuid() != 0) {
+        m_skip = QStringLiteral("mounting a read-only file system needs root");
+        return;
+    }
+    static bool ownNamespace = false;
+    if (!ownNamespace) {
+        if (unshare(CLONE_NEWNS) != 0) {
+            failed("a mount namespace of its own");
+            return;
+        }
+        // Mounts made from here on stay within this process.
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            failed("making the mounts private");
+            return;
+        }
+        ownNamespace = true;
+    }
+    const QByteArray where = QFile::encodeName(path);
+    if (!QDir().mkpath(path)) {
+        m_error = QStringLiteral("cannot make ") + path;
+        return;
+    }
+    if (mount("tmpfs", where.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=16m,mode=0755") != 0) {
+        failed("mounting a tmpfs");
+        return;
+    }
+    m_mounted = true;
+    for (const QString &file : files) {
+        if (!QFile::copy(file, filePath(QFileInfo(file).fileName()))) {
+            m_error = QStringLiteral("cannot copy ") + file;
+            return;
+        }
+    }
+    if (mount(nullptr, where.constData(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) != 0) {
+        failed("remounting read-only");
+        return;
+    }
+}
+
+ReadOnlyFolder::~ReadOnlyFolder()
+{
+    if (m_mounted)
+        umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
 }
 
 } // namespace TestCatalogue

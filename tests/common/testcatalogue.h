@@ -54,4 +54,34 @@ struct FlowTableDamage
 // fall with flow.
 QList<FlowTableDamage> flowTableDamages();
 
+// Whether the file's header marks it as being in WAL journal mode.
+bool inWalMode(const QString &file);
+
+// A folder on a read-only file system of its own (a tmpfs, mounted read-only
+// once the files given are copied in), standing for a catalogue on a CD or a
+// read-only share. A permission check cannot stand for it, as tests run as
+// root. The mount is made in a mount namespace the test process takes for
+// itself, so nothing outside the process sees it and nothing stays mounted
+// when the process ends, however it ends; child processes see it. Mounting
+// needs root with CAP_SYS_ADMIN: without it skipReason() says why, and on any
+// other failure error() does.
+class ReadOnlyFolder
+{
+public:
+    ReadOnlyFolder(const QString &path, const QStringList &files);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder &) = delete;
+    ReadOnlyFolder &operator=(const ReadOnlyFolder &) = delete;
+
+    const QString &skipReason() const { return m_skip; }
+    const QString &error() const { return m_error; }
+    QString filePath(const QString &name) const { return m_path + u'/' + name; }
+
+private:
+    QString m_path;
+    QString m_skip;
+    QString m_error;
+    bool m_mounted = false;
+};
+
 } // namespace TestCatalogue

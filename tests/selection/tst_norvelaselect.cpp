@@ -3,6 +3,7 @@
 #include "settingslayout.h"
 #include "testcatalogue.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -187,6 +188,39 @@ private slots:
         QCOMPARE(check.exitCode, 1);
         const QStringList lines = QString::fromUtf8(check.out).split('\n', Qt::SkipEmptyParts);
         QVERIFY2(lines.filter(m_series + "_Out").filter(checkSays).size() == 1, qPrintable(lines.join('\n')));
+    }
+
+    // A catalogue in WAL journal mode in a writable folder is refused, and
+    // nothing is left beside it; from a read-only medium it gives its pump.
+    void walCatalogue()
+    {
+        const QString folder = m_dir.filePath("wal");
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + "/db.sqlite";
+        QVERIFY(QFile::copy(m_catalogue, file));
+        TestCatalogue::exec(file, {"PRAGMA journal_mode=WAL"});
+        QVERIFY(TestCatalogue::inWalMode(file));
+
+        const QStringList select{"--table", m_series, "--flow", "15", "--pressure", "37"};
+        const Result refused = runSelect(QStringList{"--catalogue", file} + select);
+        QCOMPARE(refused.exitCode, 2);
+        QVERIFY(refused.out.isEmpty());
+        QVERIFY2(refused.err.contains("cannot open the catalogue: '" + file + "' is in WAL journal mode"),
+                 qPrintable(refused.err));
+        const Result check = runSelect({"--check", file});
+        QCOMPARE(check.exitCode, 2);
+        QVERIFY2(check.err.contains("WAL journal mode"), qPrintable(check.err));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"db.sqlite"});
+
+        TestCatalogue::ReadOnlyFolder medium(m_dir.filePath("medium"), {file});
+        if (!medium.skipReason().isEmpty())
+            QSKIP(qPrintable(medium.skipReason()));
+        QVERIFY2(medium.error().isEmpty(), qPrintable(medium.error()));
+        const Result r = runSelect(QStringList{"--catalogue", medium.filePath("db.sqlite")} + select);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.lines.size(), 1);
+        QCOMPARE(r.lines[0]["IdPump"].toInt(), 3);
+        QCOMPARE(runSelect({"--check", medium.filePath("db.sqlite")}).out, runSelect({"--check", m_catalogue}).out);
     }
 
     void catalogueFromTheSettingsStore()
