@@ -46,6 +46,13 @@ PumpCurve fromTen()
     return PumpCurve({{10, 40}, {20, 30}});
 }
 
+// Worked back from the line to the row before, 0.2 - (0.2 - 0.05) is not
+// 0.05 in double; the row's own value is.
+PumpCurve lastBit()
+{
+    return PumpCurve({{10, 0.2, 0.2}, {20, 0.05, 0.05}});
+}
+
 PumpCurve curveNamed(const QString &name)
 {
     if (name == QLatin1String("straight"))
@@ -56,6 +63,8 @@ PumpCurve curveNamed(const QString &name)
         return flatPart();
     if (name == QLatin1String("rising"))
         return rising();
+    if (name == QLatin1String("lastBit"))
+        return lastBit();
     if (name == QLatin1String("fromTen"))
         return fromTen();
     qFatal("no curve %s", qPrintable(name));
@@ -99,9 +108,10 @@ void TstCurveModel::interpolation_data()
     QTest::addColumn<double>("p1");
     QTest::addColumn<double>("p2");
     QTest::newRow("middle") << 15.0 << 10.0 << 20.0 << 40.0 << 32.0;
-    // Other orders of the same arithmetic differ from this one in the last bit.
-    QTest::newRow("last bit") << 10.1 << 10.0 << 10.3 << 1.3 << 1.0;
-    QTest::newRow("last bit rising") << 0.7 << 0.1 << 0.9 << 0.3 << 0.7;
+    // The product first, p1 - (q - ql)·(p1 - p2)/(qr - ql), or the sum
+    // p1 + (q - ql)·(p2 - p1)/(qr - ql), differ from this one in the last bit.
+    QTest::newRow("last bit") << 10.1 << 10.0 << 10.3 << 33.3 << 0.7;
+    QTest::newRow("last bit rising") << 10.1 << 10.0 << 10.3 << 0.7 << 33.3;
 }
 
 // The curve's head between two rows is the matching's expression to the
@@ -132,6 +142,7 @@ void TstCurveModel::valuesAtAFlow_data()
     const Opt none;
     QTest::newRow("first row") << "straight" << 0.0 << Opt(50) << Opt(0) << Opt(2) << Opt(1);
     QTest::newRow("on a row") << "straight" << 20.0 << Opt(30) << Opt(60) << Opt(4) << Opt(2);
+    QTest::newRow("on a row, as stored") << "lastBit" << 20.0 << Opt(0.05) << Opt(0.05) << none << none;
     QTest::newRow("between rows") << "straight" << 25.0 << Opt(25) << Opt(65) << Opt(4.5) << Opt(2.5);
     QTest::newRow("last row") << "straight" << 40.0 << Opt(10) << Opt(60) << Opt(6) << Opt(5);
     QTest::newRow("below the first flow") << "straight" << -0.5 << none << none << none << none;

@@ -72,7 +72,8 @@ PumpCurveRecord TstPumpCurveReader::read(qint64 idPump, const QString &table)
 
 void TstPumpCurveReader::withoutOptionalColumns()
 {
-    const PumpCurveRecord r = read(1);
+    PumpCurveRecord r;
+    QVERIFY_THROWS_NO_EXCEPTION(r = read(1));
     QCOMPARE(r.idPump, 1);
     QVERIFY(!r.hasEta && !r.hasP2 && !r.hasNpshr);
     QCOMPARE(r.curve.points().size(), size_t(5));
@@ -90,13 +91,15 @@ void TstPumpCurveReader::withoutOptionalColumns()
     QVERIFY(!op->eta && !op->shaftPower && !op->motorLoad && !op->npshr);
     QVERIFY(!op->percentOfBestEfficiencyFlow && !op->inPreferredRegion);
 
-    QCOMPARE(read(2).curve.points().size(), size_t(1));
+    QVERIFY_THROWS_NO_EXCEPTION(r = read(2));
+    QCOMPARE(r.curve.points().size(), size_t(1));
 }
 
 void TstPumpCurveReader::withOptionalColumns()
 {
     TestCatalogue::exec(m_file, optionalColumns());
-    const PumpCurveRecord r = read(1);
+    PumpCurveRecord r;
+    QVERIFY_THROWS_NO_EXCEPTION(r = read(1));
     QVERIFY(r.hasEta && r.hasP2 && r.hasNpshr);
     QCOMPARE(r.rating.bestEfficiencyFlow, Opt(30));
     QCOMPARE(r.curve.etaAt(20), Opt(40));
@@ -123,7 +126,8 @@ void TstPumpCurveReader::emptyOptionalValues()
                                                                  "WHERE IdPump = 1 AND WaterOut = 30")
                                                       .arg(series),
                                                   QStringLiteral("UPDATE %1 SET HP = NULL, QBep = ''").arg(series)});
-    const PumpCurveRecord r = read(1);
+    PumpCurveRecord r;
+    QVERIFY_THROWS_NO_EXCEPTION(r = read(1));
     QCOMPARE(r.curve.etaAt(20), Opt(40));
     QCOMPARE(r.curve.etaAt(25), Opt());
     QCOMPARE(r.curve.etaAt(30), Opt());
@@ -177,7 +181,9 @@ void TstPumpCurveReader::badValues()
             QVERIFY2(e.message().contains(part), qPrintable(e.message() + QStringLiteral(" lacks ") + part));
     }
     // The other pump's curve is still read.
-    QCOMPARE(read(2).curve.headAt(10), Opt(60));
+    PumpCurveRecord other;
+    QVERIFY_THROWS_NO_EXCEPTION(other = read(2));
+    QCOMPARE(other.curve.headAt(10), Opt(60));
 }
 
 int runPumpCurveReaderTests(int argc, char **argv)
