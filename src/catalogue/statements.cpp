@@ -31,6 +31,12 @@ QString flowTableRows(const QString &tableName)
     return QStringLiteral("Select IdPump, WaterOut, PSI, Ok, Cate From ") + flowTable(tableName);
 }
 
+QString pumpCurveRows(const QString &tableName)
+{
+    return QStringLiteral("SELECT * FROM ") + flowTable(tableName)
+           + QStringLiteral(" WHERE IdPump = ? ORDER BY WaterOut");
+}
+
 QString pumpRow(const QString &tableName)
 {
     return QStringLiteral("Select * From ") + checkedTableName(tableName) + QStringLiteral(" Where(IdPump=?);");

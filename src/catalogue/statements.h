@@ -19,6 +19,11 @@ QString flowTable(const QString &tableName);        // T + "_Out"
 // WaterOut, PSI, Ok, Cate, in the order the table stores them.
 QString flowTableRows(const QString &tableName);
 
+// Every column of one pump's rows in the flow table (IdPump = ?), in
+// ascending flow: the curve's WaterOut and PSI, and whichever of the optional
+// curve columns (Eta, P2, NPSHr) the catalogue has.
+QString pumpCurveRows(const QString &tableName);
+
 // The pump's row of the pump table (IdPump = ?).
 QString pumpRow(const QString &tableName);
 // Cate of one pump (IdPump = ?).

@@ -3,6 +3,7 @@
 #include "matchtexts.h"
 #include "numbertext.h"
 #include "platformerror.h"
+#include "pumpcurve.h"
 #include "selectioncontext.h"
 #include "statements.h"
 #include "tdatamodule1.h"
@@ -125,13 +126,9 @@ PumpMatcher::PumpMatcher(TDataModule1 &dataModule, const SelectionContext &conte
 
 double PumpMatcher::interpolate(double q, double ql, double qr, double p1, double p2)
 {
-    // Equal flows (a catalogue flow paired with itself) have no interval;
-    // the pressure there is the catalogue's own.
-    if (qr == ql)
-        return p1;
-    const double share = (q - ql) / (qr - ql);
-    const double drop = share * (p1 - p2);
-    return p1 - drop;
+    // The curve model's own line, so that the chart and the matching cannot
+    // disagree about the head at a flow.
+    return PumpCurve::interpolate(q, ql, qr, p1, p2);
 }
 
 MatchOutcome PumpMatcher::run(const DutyPointTexts &texts)

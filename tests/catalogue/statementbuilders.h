@@ -17,6 +17,7 @@ inline const QList<StatementBuilder> &statementBuilders()
 {
     static const QList<StatementBuilder> builders{
         {"flowTableRows", &Statements::flowTableRows, false},
+        {"pumpCurveRows", &Statements::pumpCurveRows, true},
         {"pumpRow", &Statements::pumpRow, true},
         {"pumpGroup", &Statements::pumpGroup, true},
     };

@@ -1,0 +1,28 @@
+#pragma once
+
+// The system curve through the duty point (Qd, P): the head the pipework
+// needs at flow Q, H = Hs + (P - Hs)·(Q/Qd)², with static head Hs. Hs = 0
+// gives the parabola through the origin, Hs = P a flat line.
+class SystemCurve
+{
+public:
+    // Qd must be a finite flow above 0, P and Hs finite heads; callers check
+    // what the user typed first (isValid), anything else is a fault of the
+    // program and throws std::invalid_argument.
+    SystemCurve(double dutyFlow, double dutyHead, double staticHead = 0);
+    static bool isValid(double dutyFlow, double dutyHead, double staticHead = 0);
+
+    double dutyFlow() const { return m_dutyFlow; }
+    double dutyHead() const { return m_dutyHead; }
+    double staticHead() const { return m_staticHead; }
+    // (P - Hs)/Qd², the factor of Q² in the curve.
+    double coefficient() const { return m_k; }
+
+    double headAt(double q) const;
+
+private:
+    double m_dutyFlow;
+    double m_dutyHead;
+    double m_staticHead;
+    double m_k;
+};
