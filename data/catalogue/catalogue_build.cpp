@@ -333,6 +333,9 @@ int main(int argc, char **argv)
             {
                 Builder builder(db);
                 builder.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+                // Never WAL: the program reads a catalogue in WAL journal mode
+                // only from read-only media (a reader would leave -wal and -shm
+                // files beside it); OFF keeps the rollback journal's format.
                 builder.exec(QStringLiteral("PRAGMA journal_mode = OFF"));
                 builder.exec(QStringLiteral("BEGIN"));
                 build(pumps, points, about, builder);

@@ -106,23 +106,35 @@ private:
         return query;
     }
 
-    // A number the program can read: not null, not blank, and (for ids,
-    // classes and groups) whole. Reports the cell and returns nothing otherwise.
+    enum class Kind { Whole, Measure };
+
+    // A number the program can read: not null, not blank, finite, and whole
+    // for ids, classes and groups, not below zero for flows and heads.
+    // Reports the cell and returns nothing otherwise.
     std::optional<double> number(const QString &table, const QVariant &id, const QVariant &flow,
-                                 const QString &column, const QVariant &value, bool whole)
+                                 const QString &column, const QVariant &value, Kind kind)
     {
+        const bool whole = kind == Kind::Whole;
         if (value.isNull() || value.toString().trimmed().isEmpty()) {
             add(table, id, flow, QStringLiteral("%1 is empty").arg(column));
             return std::nullopt;
         }
         bool ok = false;
         const double d = value.toDouble(&ok);
-        if (!ok || !std::isfinite(d)) {
+        if (!ok) {
             add(table, id, flow, QStringLiteral("%1 '%2' is not a number").arg(column, value.toString()));
+            return std::nullopt;
+        }
+        if (!std::isfinite(d)) {
+            add(table, id, flow, QStringLiteral("%1 '%2' is not a finite number").arg(column, value.toString()));
             return std::nullopt;
         }
         if (whole && (d != std::floor(d) || std::fabs(d) > 2147483647.0)) {
             add(table, id, flow, QStringLiteral("%1 %2 is not a whole number").arg(column, valueText(value)));
+            return std::nullopt;
+        }
+        if (kind == Kind::Measure && d < 0) {
+            add(table, id, flow, QStringLiteral("%1 %2 is below zero").arg(column, valueText(value)));
             return std::nullopt;
         }
         return d;
@@ -135,11 +147,13 @@ private:
         QHash<qint64, int> count;
         QSqlQuery q = select(QStringLiteral("SELECT IdPump, Cate FROM %1").arg(table));
         while (q.next()) {
-            const std::optional<double> id = number(table, {}, {}, QStringLiteral("IdPump"), q.value(0), true);
+            const std::optional<double> id =
+                number(table, {}, {}, QStringLiteral("IdPump"), q.value(0), Kind::Whole);
             if (!id)
                 continue;
             const qint64 key = qint64(*id);
-            const std::optional<double> cate = number(table, key, {}, QStringLiteral("Cate"), q.value(1), true);
+            const std::optional<double> cate =
+                number(table, key, {}, QStringLiteral("Cate"), q.value(1), Kind::Whole);
             if (++count[key] == 2)
                 add(table, key, {}, QStringLiteral("IdPump appears more than once in the pump table"));
             if (!groups.contains(key))
@@ -161,13 +175,17 @@ private:
 
         QSqlQuery q = select(QStringLiteral("SELECT IdPump, WaterOut, PSI, Ok, Cate FROM %1").arg(table));
         while (q.next()) {
-            const std::optional<double> id = number(table, {}, q.value(1), QStringLiteral("IdPump"), q.value(0), true);
+            const std::optional<double> id =
+                number(table, {}, q.value(1), QStringLiteral("IdPump"), q.value(0), Kind::Whole);
             const QVariant idValue = id ? QVariant(qint64(*id)) : QVariant();
-            const std::optional<double> flow = number(table, idValue, {}, QStringLiteral("WaterOut"), q.value(1), false);
+            const std::optional<double> flow =
+                number(table, idValue, {}, QStringLiteral("WaterOut"), q.value(1), Kind::Measure);
             const QVariant flowValue = flow ? QVariant(*flow) : QVariant();
-            const std::optional<double> psi = number(table, idValue, flowValue, QStringLiteral("PSI"), q.value(2), false);
-            number(table, idValue, flowValue, QStringLiteral("Ok"), q.value(3), true);
-            const std::optional<double> cate = number(table, idValue, flowValue, QStringLiteral("Cate"), q.value(4), true);
+            const std::optional<double> psi =
+                number(table, idValue, flowValue, QStringLiteral("PSI"), q.value(2), Kind::Measure);
+            number(table, idValue, flowValue, QStringLiteral("Ok"), q.value(3), Kind::Whole);
+            const std::optional<double> cate =
+                number(table, idValue, flowValue, QStringLiteral("Cate"), q.value(4), Kind::Whole);
             if (!id)
                 continue;
             const qint64 key = qint64(*id);

@@ -7,8 +7,9 @@
 // Checks a catalogue file against what the selection relies on: both tables
 // of every series with their columns; every IdPump of a flow table present in
 // its pump table, once there; one flow-table row per pump and flow; the same
-// Cate in both tables; no empty IdPump, WaterOut, PSI, Ok or Cate; a head that
-// does not rise with flow.
+// Cate in both tables; no empty IdPump, WaterOut, PSI, Ok or Cate; every one
+// a finite number, whole where it counts, flows and heads not below zero; a
+// head that does not rise with flow.
 struct CatalogueFinding
 {
     QString table;

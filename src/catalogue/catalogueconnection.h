@@ -9,9 +9,11 @@
 class QSqlQuery;
 
 // The program's one connection to the catalogue: a SQLite file opened
-// read-only. Opening probes the file, since SQLite itself opens lazily: a
-// missing file, a folder or a file that is not a database fails here with the
-// engine's message, as a PlatformError.
+// read-only, which never leaves a file beside it. Opening probes the file,
+// since SQLite itself opens lazily: a missing file, a folder or a file that is
+// not a database fails here with the engine's message, as a PlatformError. A
+// catalogue in WAL journal mode is read only from a read-only file system (as
+// immutable) and refused elsewhere.
 class CatalogueConnection
 {
 public:

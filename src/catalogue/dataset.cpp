@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <cmath>
+
 Dataset::Dataset(QString objectName, const CatalogueConnection &connection)
     : m_name(std::move(objectName)), m_connection(connection)
 {
@@ -129,6 +131,11 @@ double Dataset::fieldAsFloat(const QString &name) const
     const double d = v.isNull() ? 0 : v.toDouble(&ok);
     if (!ok)
         throw PlatformError(QStringLiteral("%1: Field '%2' holds no number").arg(m_name, name));
+    // QVariant reads the texts "NaN" and "inf" as numbers, and SQLite stores
+    // a literal beyond the doubles as infinity; neither is a catalogue value.
+    if (!std::isfinite(d))
+        throw PlatformError(
+            QStringLiteral("%1: Field '%2' holds '%3', not a finite number").arg(m_name, name, v.toString()));
     return d;
 }
 

@@ -39,7 +39,8 @@ public:
 
     bool hasField(const QString &name) const;
     QVariant field(const QString &name) const;
-    // Null values throw: the catalogue is expected to hold no empty number.
+    // Null values throw: the catalogue is expected to hold no empty number;
+    // so do NaN and infinity.
     double fieldAsFloat(const QString &name) const;
     qint32 fieldAsInteger(const QString &name) const;
     QString fieldAsText(const QString &name) const;

@@ -1,6 +1,7 @@
 #include "flowtable.h"
 
 #include "catalogueconnection.h"
+#include "numbertext.h"
 #include "platformerror.h"
 #include "statements.h"
 
@@ -9,6 +10,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -24,40 +26,54 @@ double pressureOf(const FlowTable::PairedRow &r)
 }
 
 // The conversions a query's field reader applies, with the row named when a
-// value is empty or not a number.
+// value is empty or not a number. Flows and heads must also be finite and not
+// below zero: QVariant reads the texts "NaN" and "inf" as numbers and SQLite
+// stores a literal such as 9e999 as infinity, and the selection can neither
+// group rows by a NaN flow nor compare a pressure with one.
 class ValueReader
 {
 public:
     ValueReader(const QString &table, const QSqlQuery &query) : m_table(table), m_query(query) {}
 
-    double number(int column, const char *name) const
+    // A flow or a head.
+    double measure(int column, const char *name) const
     {
         const QVariant v = m_query.value(column);
         bool ok = false;
         const double d = v.isNull() ? 0 : v.toDouble(&ok);
         if (!ok)
-            fail(name, "no number");
+            fail(name, QStringLiteral("no number"));
+        if (!std::isfinite(d))
+            fail(name, QStringLiteral("'%1', not a finite number,").arg(v.toString()));
+        if (d < 0)
+            fail(name, QStringLiteral("%1, below zero,").arg(NumberText::formatGeneral(d)));
         return d;
     }
 
     qint64 whole(int column, const char *name, qint64 low, qint64 high) const
     {
         const QVariant v = m_query.value(column);
+        // Qt turns a stored infinity into the lowest integer and reports
+        // success; a real beyond the integers has no whole value either.
+        if (v.typeId() == QMetaType::Double && !(std::fabs(v.toDouble()) < 9.0e18))
+            fail(name, QStringLiteral("no whole number"));
         bool ok = false;
         const qlonglong n = v.isNull() ? 0 : v.toLongLong(&ok);
         if (!ok || n < low || n > high)
-            fail(name, "no whole number");
+            fail(name, QStringLiteral("no whole number"));
         return n;
     }
 
 private:
-    [[noreturn]] void fail(const char *column, const char *what) const
+    [[noreturn]] void fail(const char *column, const QString &what) const
     {
         const QVariant id = m_query.value(0);
-        throw PlatformError(QStringLiteral("%1: Field '%2' holds %3 in the row of IdPump %4 at WaterOut %5")
-                                .arg(m_table, QLatin1String(column), QLatin1String(what),
-                                     id.isNull() ? QStringLiteral("(empty)") : id.toString(),
-                                     m_query.value(1).toString()));
+        QString message = QStringLiteral("%1: Field '%2' holds %3 in the row of IdPump %4")
+                              .arg(m_table, QLatin1String(column), what,
+                                   id.isNull() ? QStringLiteral("(empty)") : id.toString());
+        if (qstrcmp(column, "WaterOut") != 0)
+            message += QStringLiteral(" at WaterOut ") + m_query.value(1).toString();
+        throw PlatformError(message);
     }
 
     const QString &m_table;
@@ -165,10 +181,11 @@ std::shared_ptr<const FlowTable> FlowTable::read(const CatalogueConnection &conn
     const QString sql = Statements::flowTableRows(tableName);
     QSqlQuery query(connection.database());
     query.setForwardOnly(true);
-    if (!query.exec(sql))
-        throw PlatformError(CatalogueConnection::engineMessage(query.lastError()));
-
     const QString flowTable = Statements::flowTable(tableName);
+    // The engine names a missing column but not its table.
+    if (!query.exec(sql))
+        throw PlatformError(flowTable + QStringLiteral(": ") + CatalogueConnection::engineMessage(query.lastError()));
+
     const ValueReader value(flowTable, query);
     std::vector<Row> rows;
     while (query.next()) {
@@ -177,8 +194,8 @@ std::shared_ptr<const FlowTable> FlowTable::read(const CatalogueConnection &conn
             continue;
         Row r;
         r.idPump = value.whole(0, "IdPump", std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
-        r.waterOut = value.number(1, "WaterOut");
-        r.psi = value.number(2, "PSI");
+        r.waterOut = value.measure(1, "WaterOut");
+        r.psi = value.measure(2, "PSI");
         r.ok = qint32(value.whole(3, "Ok", INT32_MIN, INT32_MAX));
         r.cate = qint32(value.whole(4, "Cate", INT32_MIN, INT32_MAX));
         rows.push_back(r);

@@ -21,11 +21,12 @@ class CatalogueConnection;
 // takes a binary search instead of a walk over every pump before it, so a
 // selection costs about the same in a series of ten pumps or of a thousand.
 //
-// Rows without a flow (WaterOut empty) belong to no flow and are left out. An
-// empty or non-numeric IdPump, PSI, Ok or Cate in any other row makes reading
-// the table fail, naming the column and the row: the selection never works on
-// part of a series. Pairings are worked out when first asked for and kept, so
-// a table is for one thread.
+// Rows without a flow (WaterOut NULL) belong to no flow and are left out. An
+// empty or non-numeric IdPump, PSI, Ok or Cate in any other row, and a flow or
+// head that is not a finite number (NaN, infinity, as text or stored) or is
+// below zero, makes reading the table fail, naming the column and the row:
+// the selection never works on part of a series. Pairings are worked out when
+// first asked for and kept, so a table is for one thread.
 class FlowTable : public std::enable_shared_from_this<FlowTable>
 {
 public:
@@ -112,8 +113,8 @@ public:
     };
 
     // Reads the flow table of the series tableName. Throws PlatformError with
-    // the engine's message (a missing table, a bad name) or naming an empty
-    // value.
+    // the engine's message (a missing table or column, a bad name) or naming
+    // the table, column and row of a value it cannot use.
     static std::shared_ptr<const FlowTable> read(const CatalogueConnection &connection,
                                                  const QString &tableName);
 

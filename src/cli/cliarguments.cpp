@@ -20,7 +20,11 @@ QString CliArguments::usage()
         "  norvela-select [--catalogue FILE] --batch FILE   (CSV with the header table,flow,pressure)\n"
         "  norvela-select [--catalogue FILE] --check [FILE]\n"
         "Without --catalogue the catalogue named by the settings store is used.\n"
-        "Each selection prints one line of JSON.\n");
+        "Each selection prints one line of JSON.\n"
+        "Exit status: 0 when every duty point was answered, whatever the answer; 1 when --check\n"
+        "finds problems; 2 on wrong arguments, or when the catalogue could not be read or holds\n"
+        "values the selection cannot use (such a duty point's line has the outcome database-error\n"
+        "and its message is also written to stderr).\n");
 }
 
 CliArguments CliArguments::parse(const QStringList &arguments)

@@ -62,15 +62,29 @@ int select(const CliArguments &args)
     // Rows are answered in blocks, each reading one state of the catalogue:
     // the file is locked and checked for changes once a block rather than
     // once a row, and other programs can write between two blocks.
+    // A row the catalogue could not answer (a missing table, a value the
+    // selection cannot use) still gets its line, and the rest of a batch is
+    // answered; its message also goes to stderr and the status becomes 2, so
+    // that a script never takes a damaged catalogue's line for a selection.
+    int status = 0;
     constexpr qsizetype rowsPerBlock = 1000;
     for (qsizetype first = 0; first < rows.size(); first += rowsPerBlock) {
         const CatalogueConnection::ReadTransaction read(dataModule.ADOConnection1);
         for (qsizetype i = first; i < std::min(rows.size(), first + rowsPerBlock); ++i) {
             const BatchFile::Row &row = rows.at(i);
-            printOut(SelectionLine::run(dataModule, row.table, row.flow, row.pressure));
+            QString error;
+            printOut(SelectionLine::run(dataModule, row.table, row.flow, row.pressure, &error));
+            if (error.isEmpty())
+                continue;
+            std::fflush(stdout);
+            if (args.mode == CliArguments::Mode::Batch)
+                printErr(QStringLiteral("norvela-select: duty point %1: %2").arg(i + 1).arg(error));
+            else
+                printErr(QStringLiteral("norvela-select: %1").arg(error));
+            status = 2;
         }
     }
-    return 0;
+    return status;
 }
 
 } // namespace

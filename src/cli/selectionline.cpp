@@ -95,7 +95,8 @@ const char *outcomeName(MatchOutcome::Kind kind)
 
 } // namespace
 
-QByteArray run(TDataModule1 &dataModule, const QString &table, const QString &flow, const QString &pressure)
+QByteArray run(TDataModule1 &dataModule, const QString &table, const QString &flow, const QString &pressure,
+               QString *databaseError)
 {
     SelectionContext context;
     context.TableName = table;
@@ -144,6 +145,8 @@ QByteArray run(TDataModule1 &dataModule, const QString &table, const QString &fl
     } catch (const PlatformError &e) {
         outcome = QStringLiteral("database-error");
         text = e.message();
+        if (databaseError)
+            *databaseError = e.message();
         focus.reset();
         pump = false;
         hint.reset();

@@ -13,9 +13,12 @@ class TDataModule1;
 // The result is one line of JSON (UTF-8, ending in a newline) with the keys
 // outcome, text, focus, IdPump, PumpModel, M_In, R_In, Parvaneh, HP, A,
 // class, hint, colour, left, right, minFlow, maxFlow. A statement the
-// catalogue rejects gives the outcome "database-error" with its message.
+// catalogue rejects, or a catalogue value the selection cannot use, gives the
+// outcome "database-error" with its message, which is also put in
+// *databaseError when given (left as it was otherwise).
 namespace SelectionLine {
 
-QByteArray run(TDataModule1 &dataModule, const QString &table, const QString &flow, const QString &pressure);
+QByteArray run(TDataModule1 &dataModule, const QString &table, const QString &flow, const QString &pressure,
+               QString *databaseError = nullptr);
 
 }

@@ -35,6 +35,8 @@ private slots:
     void soundCatalogueHasNoFinding();
     void plantedFault_data();
     void plantedFault();
+    void damagedFlowTable_data();
+    void damagedFlowTable();
     void findingIsOneLine();
     void unopenableFile();
 
@@ -146,6 +148,33 @@ void TstCatalogueChecker::plantedFault()
     if (!flow.isNull())
         QCOMPARE(f.flow.toDouble(), flow.toDouble());
     QVERIFY2(f.problem.contains(problem), qPrintable(f.problem));
+}
+
+void TstCatalogueChecker::damagedFlowTable_data()
+{
+    QTest::addColumn<QStringList>("change");
+    QTest::addColumn<QString>("problem");
+    for (const TestCatalogue::FlowTableDamage &d : TestCatalogue::flowTableDamages())
+        QTest::newRow(d.name) << d.change << d.checkSays;
+}
+
+// Each value that stops the selection is one finding; NaN, infinity and
+// heads or flows below zero are never taken for numbers.
+void TstCatalogueChecker::damagedFlowTable()
+{
+    QFETCH(QStringList, change);
+    QFETCH(QString, problem);
+    const QString file = freshCopy(QStringLiteral("damaged.sqlite"));
+    TestCatalogue::exec(file, {QStringLiteral("INSERT INTO %1_Out VALUES (2, 10, 15, 4, 2)").arg(kSeries)});
+    for (const QString &statement : change)
+        TestCatalogue::exec(file, {statement.arg(kSeries)});
+    const QList<CatalogueFinding> findings = CatalogueChecker::check(file);
+    QStringList lines;
+    for (const CatalogueFinding &f : findings)
+        lines.append(f.toString());
+    QVERIFY2(findings.size() == 1, qPrintable(lines.join(u'\n')));
+    QCOMPARE(findings.first().table, kFlows);
+    QVERIFY2(findings.first().problem.contains(problem), qPrintable(lines.first()));
 }
 
 void TstCatalogueChecker::findingIsOneLine()

@@ -147,6 +147,8 @@ void TstDataset::errors_data()
     QTest::newRow("bad statement") << QStringLiteral("Select * Fro %1_Out") << QString();
     QTest::newRow("null as number") << QStringLiteral("Select M_In From %1 Where IdPump = 2")
                                     << QStringLiteral("M_In");
+    QTest::newRow("NaN text as number") << QStringLiteral("Select 'NaN' As HP From %1") << QStringLiteral("HP");
+    QTest::newRow("infinity as number") << QStringLiteral("Select 9e999 As HP From %1") << QStringLiteral("HP");
 }
 
 void TstDataset::errors()

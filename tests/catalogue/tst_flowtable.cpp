@@ -123,6 +123,8 @@ private slots:
     void agreesWithSql();
     void emptyValues_data();
     void emptyValues();
+    void damagedValues_data();
+    void damagedValues();
     void missingTable();
     void changedCatalogueIsReadAgain();
 
@@ -350,6 +352,40 @@ void TstFlowTable::emptyValues()
     } catch (const PlatformError &e) {
         QVERIFY2(e.message().startsWith(kFlows248 + QStringLiteral("_Out: Field ")), qPrintable(e.message()));
         QVERIFY2(e.message().contains(named), qPrintable(e.message()));
+    }
+}
+
+void TstFlowTable::damagedValues_data()
+{
+    QTest::addColumn<QStringList>("change");
+    QTest::addColumn<QString>("says");
+    for (const TestCatalogue::FlowTableDamage &d : TestCatalogue::flowTableDamages())
+        QTest::newRow(d.name) << d.change << d.readSays;
+}
+
+// A value the selection cannot use stops the read with the table, column and
+// pump named; a NaN flow used to keep the grouping by flow from ever moving
+// on. The data module passes the error on and keeps nothing.
+void TstFlowTable::damagedValues()
+{
+    QFETCH(QStringList, change);
+    QFETCH(QString, says);
+    const QString file = m_dir.filePath(QStringLiteral("damaged.sqlite"));
+    QFile::remove(file);
+    TestCatalogue::addSeries(file, kPaired, {{1, 1, QStringLiteral("P1")}, {2, 1, QStringLiteral("P2")}},
+                             {{1, 10, 24, 2, 1}, {1, 20, 18, 3, 1}, {2, 10, 28, 1, 1}, {2, 20, 20, 1, 1}});
+    for (const QString &statement : change)
+        TestCatalogue::exec(file, {statement.arg(kPaired)});
+    TDataModule1 dm;
+    dm.openCatalogue(QString(), file);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            dm.flowTable(kPaired);
+            QFAIL("read");
+        } catch (const PlatformError &e) {
+            QVERIFY2(e.message().startsWith(kPaired + QStringLiteral("_Out: ")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(says), qPrintable(e.message()));
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "statementbuilders.h"
 #include "statements.h"
 #include "suppliercontact.h"
+#include "testcatalogue.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -28,6 +29,7 @@ private slots:
     void seriesLookLikeACatalogue();
     void saysWhatItIs();
     void namesNoSupplier();
+    void rollbackJournal();
 
 private:
     CatalogueConnection m_connection;
@@ -160,6 +162,16 @@ void TstSampleCatalogue::namesNoSupplier()
     QVERIFY2(contact.phone.startsWith(none), qPrintable(contact.phone));
     QVERIFY2(contact.address.startsWith(none) && contact.address.contains(sample), qPrintable(contact.address));
     QCOMPARE(contact.web, none);
+}
+
+// A catalogue in WAL journal mode is read only from read-only media; the one
+// the installer puts in a writable folder must not be one.
+void TstSampleCatalogue::rollbackJournal()
+{
+    QVERIFY(!TestCatalogue::inWalMode(QStringLiteral(NORVELA_SAMPLE_CATALOGUE_FILE)));
+    QSqlQuery mode(m_connection.database());
+    QVERIFY(mode.exec(QStringLiteral("PRAGMA journal_mode")) && mode.next());
+    QVERIFY2(mode.value(0).toString() != QStringLiteral("wal"), qPrintable(mode.value(0).toString()));
 }
 
 int runSampleCatalogueTests(int argc, char **argv)

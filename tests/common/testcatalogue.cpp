@@ -1,10 +1,19 @@
 #include "testcatalogue.h"
 
 #include <QAtomicInt>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <stdexcept>
+
+#include <cerrno>
+#include <cstring>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace TestCatalogue {
 
@@ -71,6 +80,115 @@ void exec(const QString &file, const QStringList &statements)
         for (const QString &s : statements)
             run(q, s);
     });
+}
+
+QList<FlowTableDamage> flowTableDamages()
+{
+    const auto set = [](const QString &assignment) {
+        return QStringList{QStringLiteral("UPDATE %1_Out SET ") + assignment
+                           + QStringLiteral(" WHERE IdPump = 2 AND WaterOut = 10")};
+    };
+    const auto drop = [](const QString &column) {
+        return QStringList{QStringLiteral("ALTER TABLE %1_Out DROP COLUMN ") + column};
+    };
+    const QString flowRow = QStringLiteral("in the row of IdPump 2");
+    const QString psiRow = QStringLiteral("in the row of IdPump 2 at WaterOut 10");
+    // SQLite keeps the texts 'NaN' and 'inf' as text in a REAL column and
+    // stores the literal 9e999 as infinity.
+    return {
+        {"WaterOut 'NaN' as text", set("WaterOut = 'NaN'"),
+         "Field 'WaterOut' holds 'NaN', not a finite number, " + flowRow, "WaterOut 'NaN' is not a finite number"},
+        {"WaterOut 'inf' as text", set("WaterOut = 'inf'"),
+         "Field 'WaterOut' holds 'inf', not a finite number, " + flowRow, "WaterOut 'inf' is not a finite number"},
+        {"WaterOut infinity", set("WaterOut = 9e999"),
+         "Field 'WaterOut' holds 'inf', not a finite number, " + flowRow, "WaterOut 'inf' is not a finite number"},
+        {"WaterOut minus infinity", set("WaterOut = -9e999"),
+         "Field 'WaterOut' holds '-inf', not a finite number, " + flowRow, "WaterOut '-inf' is not a finite number"},
+        {"WaterOut below zero", set("WaterOut = -14"), "Field 'WaterOut' holds -14, below zero, " + flowRow,
+         "WaterOut -14 is below zero"},
+        {"WaterOut empty text", set("WaterOut = ''"), "Field 'WaterOut' holds no number " + flowRow,
+         "WaterOut is empty"},
+        {"WaterOut text", set("WaterOut = '10 m3/h'"), "Field 'WaterOut' holds no number " + flowRow,
+         "WaterOut '10 m3/h' is not a number"},
+        {"PSI 'nan' as text", set("PSI = 'nan'"), "Field 'PSI' holds 'nan', not a finite number, " + psiRow,
+         "PSI 'nan' is not a finite number"},
+        {"PSI infinity", set("PSI = 9e999"), "Field 'PSI' holds 'inf', not a finite number, " + psiRow,
+         "PSI 'inf' is not a finite number"},
+        {"PSI '-inf' as text", set("PSI = '-inf'"), "Field 'PSI' holds '-inf', not a finite number, " + psiRow,
+         "PSI '-inf' is not a finite number"},
+        {"PSI below zero", set("PSI = -5"), "Field 'PSI' holds -5, below zero, " + psiRow, "PSI -5 is below zero"},
+        {"PSI empty", set("PSI = NULL"), "Field 'PSI' holds no number " + psiRow, "PSI is empty"},
+        {"PSI text", set("PSI = '40 m'"), "Field 'PSI' holds no number " + psiRow, "PSI '40 m' is not a number"},
+        {"IdPump infinity", set("IdPump = 9e999"), "Field 'IdPump' holds no whole number in the row of IdPump inf",
+         "IdPump 'inf' is not a finite number"},
+        {"Ok 'NaN' as text", set("Ok = 'NaN'"), "Field 'Ok' holds no whole number " + psiRow,
+         "Ok 'NaN' is not a finite number"},
+        {"WaterOut column missing", drop("WaterOut"), "no such column: WaterOut", "column WaterOut is missing"},
+        {"PSI column missing", drop("PSI"), "no such column: PSI", "column PSI is missing"},
+    };
+}
+
+bool inWalMode(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = f.read(20);
+    return header.size() == 20 && header.at(18) == 2 && header.at(19) == 2;
+}
+
+ReadOnlyFolder::ReadOnlyFolder(const QString &path, const QStringList &files) : m_path(path)
+{
+    // Refused for want of privilege (a container without CAP_SYS_ADMIN): the
+    // test cannot be made here. Anything else is a failure.
+    const auto failed = [this](const char *what) {
+        const int e = errno;
+        const QString reason = QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(strerror(e)));
+        (e == EPERM || e == EACCES ? m_skip : m_error) = reason;
+    };
+    if (geteuid() != 0) {
+        m_skip = QStringLiteral("mounting a read-only file system needs root");
+        return;
+    }
+    static bool ownNamespace = false;
+    if (!ownNamespace) {
+        if (unshare(CLONE_NEWNS) != 0) {
+            failed("a mount namespace of its own");
+            return;
+        }
+        // Mounts made from here on stay within this process.
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            failed("making the mounts private");
+            return;
+        }
+        ownNamespace = true;
+    }
+    const QByteArray where = QFile::encodeName(path);
+    if (!QDir().mkpath(path)) {
+        m_error = QStringLiteral("cannot make ") + path;
+        return;
+    }
+    if (mount("tmpfs", where.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=16m,mode=0755") != 0) {
+        failed("mounting a tmpfs");
+        return;
+    }
+    m_mounted = true;
+    for (const QString &file : files) {
+        if (!QFile::copy(file, filePath(QFileInfo(file).fileName()))) {
+            m_error = QStringLiteral("cannot copy ") + file;
+            return;
+        }
+    }
+    if (mount(nullptr, where.constData(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) != 0) {
+        failed("remounting read-only");
+        return;
+    }
+}
+
+ReadOnlyFolder::~ReadOnlyFolder()
+{
+    if (m_mounted)
+        umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
 }
 
 } // namespace TestCatalogue

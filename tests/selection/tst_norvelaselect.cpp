@@ -3,6 +3,7 @@
 #include "settingslayout.h"
 #include "testcatalogue.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -40,6 +41,8 @@ private:
         r.exitCode = p.exitCode();
         r.out = p.readAllStandardOutput();
         r.err = QString::fromUtf8(p.readAllStandardError());
+        if (arguments.contains("--check"))
+            return r;   // findings, one a line, not JSON
         for (const QByteArray &line : r.out.split('\n')) {
             if (line.isEmpty())
                 continue;
@@ -114,7 +117,12 @@ private slots:
             + m_series.toUtf8() + ",\"15\",\"55\"\n"
             + m_series.toUtf8() + ",\u06f1\u06f5,\u06f3\u06f5");
         const Result r = runSelect({"--catalogue", m_catalogue, "--batch", batch});
-        QCOMPARE(r.exitCode, 0);
+        // The row the catalogue cannot answer makes the status 2 and puts
+        // its message on stderr too.
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(r.err.count("norvela-select: "), 1);
+        QVERIFY2(r.err.startsWith("norvela-select: duty point 2: ") && r.err.contains("no such table"),
+                 qPrintable(r.err));
         QCOMPARE(r.lines.size(), 6);
 
         QCOMPARE(r.lines[0]["outcome"].toString(), "pump");
@@ -142,6 +150,77 @@ private slots:
         QCOMPARE(r.lines[5]["outcome"].toString(), "pump");
         QCOMPARE(r.lines[5]["IdPump"].toInt(), 2);
         QCOMPARE(r.lines[5]["class"].toInt(), 2);
+    }
+
+    void damagedCatalogue_data()
+    {
+        QTest::addColumn<QStringList>("change");
+        QTest::addColumn<QString>("readSays");
+        QTest::addColumn<QString>("checkSays");
+        for (const TestCatalogue::FlowTableDamage &d : TestCatalogue::flowTableDamages())
+            QTest::newRow(d.name) << d.change << d.readSays << d.checkSays;
+    }
+
+    // A value in the flow table that the selection cannot use is never a
+    // selection: the line says database-error with the table, column and
+    // pump, stderr says the same and the status is 2. --check lists it.
+    void damagedCatalogue()
+    {
+        QFETCH(QStringList, change);
+        QFETCH(QString, readSays);
+        QFETCH(QString, checkSays);
+        const QString file = m_dir.filePath("damaged.sqlite");
+        QFile::remove(file);
+        QVERIFY(QFile::copy(m_catalogue, file));
+        for (const QString &statement : change)
+            TestCatalogue::exec(file, {statement.arg(m_series)});
+        const QString says = m_series + "_Out: " + readSays;
+
+        const Result r = runSelect({"--catalogue", file, "--table", m_series, "--flow", "15", "--pressure", "37"});
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(r.lines.size(), 1);
+        QCOMPARE(r.lines[0]["outcome"].toString(), "database-error");
+        QVERIFY2(r.lines[0]["text"].toString().startsWith(says), qPrintable(r.lines[0]["text"].toString()));
+        QVERIFY(r.lines[0]["IdPump"].isNull());
+        QVERIFY2(r.err.startsWith("norvela-select: " + says), qPrintable(r.err));
+
+        const Result check = runSelect({"--check", file});
+        QCOMPARE(check.exitCode, 1);
+        const QStringList lines = QString::fromUtf8(check.out).split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines.filter(m_series + "_Out").filter(checkSays).size() == 1, qPrintable(lines.join('\n')));
+    }
+
+    // A catalogue in WAL journal mode in a writable folder is refused, and
+    // nothing is left beside it; from a read-only medium it gives its pump.
+    void walCatalogue()
+    {
+        const QString folder = m_dir.filePath("wal");
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + "/db.sqlite";
+        QVERIFY(QFile::copy(m_catalogue, file));
+        TestCatalogue::exec(file, {"PRAGMA journal_mode=WAL"});
+        QVERIFY(TestCatalogue::inWalMode(file));
+
+        const QStringList select{"--table", m_series, "--flow", "15", "--pressure", "37"};
+        const Result refused = runSelect(QStringList{"--catalogue", file} + select);
+        QCOMPARE(refused.exitCode, 2);
+        QVERIFY(refused.out.isEmpty());
+        QVERIFY2(refused.err.contains("cannot open the catalogue: '" + file + "' is in WAL journal mode"),
+                 qPrintable(refused.err));
+        const Result check = runSelect({"--check", file});
+        QCOMPARE(check.exitCode, 2);
+        QVERIFY2(check.err.contains("WAL journal mode"), qPrintable(check.err));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"db.sqlite"});
+
+        TestCatalogue::ReadOnlyFolder medium(m_dir.filePath("medium"), {file});
+        if (!medium.skipReason().isEmpty())
+            QSKIP(qPrintable(medium.skipReason()));
+        QVERIFY2(medium.error().isEmpty(), qPrintable(medium.error()));
+        const Result r = runSelect(QStringList{"--catalogue", medium.filePath("db.sqlite")} + select);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.lines.size(), 1);
+        QCOMPARE(r.lines[0]["IdPump"].toInt(), 3);
+        QCOMPARE(runSelect({"--check", medium.filePath("db.sqlite")}).out, runSelect({"--check", m_catalogue}).out);
     }
 
     void catalogueFromTheSettingsStore()

@@ -407,6 +407,43 @@ private slots:
         QVERIFY(!sheetShown);
     }
 
+    void damagedCatalogueShowsTheErrorBox_data()
+    {
+        QTest::addColumn<QStringList>("change");
+        QTest::addColumn<QString>("readSays");
+        for (const TestCatalogue::FlowTableDamage &d : TestCatalogue::flowTableDamages())
+            QTest::newRow(d.name) << d.change << d.readSays;
+    }
+
+    // Opening the dialog on a series whose flow table holds a value the
+    // selection cannot use brings up the error box naming table, column and
+    // pump, and lists no flow.
+    void damagedCatalogueShowsTheErrorBox()
+    {
+        QFETCH(QStringList, change);
+        QFETCH(QString, readSays);
+        const QString file = m_dir.filePath("damaged.sqlite");
+        QFile::remove(file);
+        QVERIFY(QFile::copy(m_dir.filePath("db.sqlite"), file));
+        for (const QString &statement : change)
+            TestCatalogue::exec(file, {statement.arg(m_context.TableName)});
+        // The other tests go on with the sound catalogue, whatever happens here.
+        struct Restore
+        {
+            TDataModule1 &dm;
+            QString path;
+            ~Restore() { dm.openCatalogue(path, "db.sqlite"); }
+        } restore{m_dm, m_dir.path() + "/"};
+        m_dm.openCatalogue(m_dir.path() + "/", "damaged.sqlite");
+        BoxAnswerer boxes;
+        m_dialog->show();
+        QTRY_COMPARE(boxes.seen().size(), 1);
+        QVERIFY2(boxes.seen().first().text.startsWith(m_context.TableName + "_Out: " + readSays),
+                 qPrintable(boxes.seen().first().text));
+        QCOMPARE(boxes.seen().first().icon, QMessageBox::Critical);
+        QCOMPARE(flowBox()->count(), 0);
+    }
+
     void cancelCloses()
     {
         open();

@@ -1,0 +1,166 @@
+#include "catalogueconnection.h"
+#include "platformerror.h"
+#include "tdatamodule1.h"
+#include "testcatalogue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString kSeries = QStringLiteral("T_Pump01_02_01_03_5");
+
+QByteArray contentOf(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Files in the folder besides the catalogues themselves.
+QStringList leftBeside(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*-wal"), QStringLiteral("*-shm"), QStringLiteral("*-journal")},
+                                  QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+// Opening a catalogue leaves nothing beside it and works wherever the file
+// can be read, whatever its journal mode.
+class TstCatalogueConnection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void walCatalogueInAWritableFolder();
+    void catalogueOnAReadOnlyMedium();
+
+private:
+    // A catalogue with one series, pumps 1 to 3 at the flows 10 and 20.
+    QString writeCatalogue(const QString &name, bool wal);
+
+    QTemporaryDir m_dir;
+};
+
+void TstCatalogueConnection::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+QString TstCatalogueConnection::writeCatalogue(const QString &name, bool wal)
+{
+    const QString file = m_dir.filePath(name);
+    TestCatalogue::addSeries(file, kSeries,
+                             {{1, 1, QStringLiteral("A")}, {2, 1, QStringLiteral("B")}, {3, 2, QStringLiteral("C")}},
+                             {{1, 10, 30, 1, 1}, {1, 20, 20, 2, 1}, {2, 10, 40, 2, 1},
+                              {2, 20, 32, 1, 1}, {3, 10, 55, 3, 2}, {3, 20, 45, 3, 2}});
+    if (wal)
+        TestCatalogue::exec(file, {QStringLiteral("PRAGMA journal_mode=WAL")});
+    return file;
+}
+
+// A reader of a WAL catalogue would leave -wal and -shm files beside it, and
+// one that sees no changes through the log could read a file being written
+// as garbage: it is refused, naming the way back, and the folder stays as it
+// was.
+void TstCatalogueConnection::walCatalogueInAWritableFolder()
+{
+    const QString file = writeCatalogue(QStringLiteral("wal.sqlite"), true);
+    QVERIFY(TestCatalogue::inWalMode(file));
+    QCOMPARE(leftBeside(m_dir.path()), QStringList());
+    const QByteArray before = contentOf(file);
+
+    CatalogueConnection connection;
+    try {
+        connection.open(file);
+        QFAIL("opened");
+    } catch (const PlatformError &e) {
+        QVERIFY2(e.message().contains(file + QStringLiteral("' is in WAL journal mode"))
+                     && e.message().contains(QStringLiteral("PRAGMA journal_mode=DELETE")),
+                 qPrintable(e.message()));
+    }
+    QVERIFY(!connection.isOpen());
+    connection.close();
+    QCOMPARE(leftBeside(m_dir.path()), QStringList());
+    QCOMPARE(contentOf(file), before);
+}
+
+// On a read-only file system nothing can change the file: a WAL catalogue is
+// read as it stands, as is one with a rollback journal. One whose log still
+// holds changes cannot be read whole there and is refused.
+void TstCatalogueConnection::catalogueOnAReadOnlyMedium()
+{
+    // A name that must be escaped in the URI an immutable file is opened by.
+    const QString walName = QStringLiteral("ro wal #1?%25\u00fc.sqlite");
+    const QString wal = writeCatalogue(walName, true);
+    const QString rollback = writeCatalogue(QStringLiteral("ro-rollback.sqlite"), false);
+    const QString pending = writeCatalogue(QStringLiteral("ro-pending.sqlite"), true);
+    QVERIFY(!TestCatalogue::inWalMode(rollback));
+
+    // A writer keeps the pending catalogue open with a change in its log
+    // while the files are copied.
+    const QString writerName = QStringLiteral("writer");
+    std::unique_ptr<TestCatalogue::ReadOnlyFolder> medium;
+    {
+        QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), writerName);
+        writer.setDatabaseName(pending);
+        QVERIFY(writer.open());
+        QSqlQuery q(writer);
+        QVERIFY2(q.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")), qPrintable(q.lastError().text()));
+        QVERIFY2(q.exec(QStringLiteral("INSERT INTO %1_Out VALUES (3, 30, 35, 3, 2)").arg(kSeries)),
+                 qPrintable(q.lastError().text()));
+        QVERIFY(QFileInfo(pending + QStringLiteral("-wal")).size() > 0);
+        medium = std::make_unique<TestCatalogue::ReadOnlyFolder>(
+            m_dir.filePath(QStringLiteral("medium")),
+            QStringList{wal, rollback, pending, pending + QStringLiteral("-wal")});
+        q.finish();
+        writer.close();
+    }
+    QSqlDatabase::removeDatabase(writerName);
+    if (!medium->skipReason().isEmpty())
+        QSKIP(qPrintable(medium->skipReason()));
+    QVERIFY2(medium->error().isEmpty(), qPrintable(medium->error()));
+    const QString folder = m_dir.filePath(QStringLiteral("medium"));
+    QVERIFY(!QFile(medium->filePath(QStringLiteral("x"))).open(QIODevice::WriteOnly));
+
+    for (const QString &name : {walName, QStringLiteral("ro-rollback.sqlite")}) {
+        TDataModule1 dm;
+        try {
+            dm.openCatalogue(folder + u'/', name);
+            QCOMPARE(dm.flowTable(kSeries)->flows(), (std::vector<double>{10, 20}));
+            QCOMPARE(dm.flowTable(kSeries)->pressureRange(10)->max, 55.0);
+            dm.ADOConnection1.dataVersion();
+            dm.run(dm.ADOQuery2, QStringLiteral("Select PumpModel From %1 Where IdPump = ?").arg(kSeries), {3},
+                   false);
+            QCOMPARE(dm.ADOQuery2.fieldAsText(QStringLiteral("PumpModel")), QStringLiteral("C"));
+        } catch (const PlatformError &e) {
+            QFAIL(qPrintable(name + QStringLiteral(": ") + e.message()));
+        }
+    }
+
+    CatalogueConnection connection;
+    try {
+        connection.open(medium->filePath(QStringLiteral("ro-pending.sqlite")));
+        QFAIL("opened");
+    } catch (const PlatformError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("ro-pending.sqlite-wal' holds changes not yet written")),
+                 qPrintable(e.message()));
+    }
+}
+
+int runCatalogueConnectionTests(int argc, char **argv)
+{
+    TstCatalogueConnection test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_catalogueconnection.moc"
