@@ -324,14 +324,14 @@ def series_list():
     return s
 
 
-def shaft_text(kw):
+def shaft_rounded(kw):
     return round(kw, 2) if kw < 10 else round(kw, 1)
 
 
 def curve_flows(p, kw, flows):
     """The catalogue flows on the pump's curve: up to 1.4 * Qbep, within the motor."""
     return [q for q in flows
-            if q <= CURVE_END * p.qbep + 1e-9 and shaft_text(p.shaft_kw(q)) <= kw + 1e-9]
+            if q <= CURVE_END * p.qbep + 1e-9 and shaft_rounded(p.shaft_kw(q)) <= kw + 1e-9]
 
 
 def main():
@@ -370,7 +370,7 @@ def main():
                     h = round_head(p.head(q))
                     assert h > 0 and (last is None or h < last), (table, p.model, q, h, last)
                     assert q / p.qbep <= CURVE_END + 1e-9, (table, p.model, q)
-                    shaft = shaft_text(p.shaft_kw(q))
+                    shaft = shaft_rounded(p.shaft_kw(q))
                     assert shaft <= kw, (table, p.model, q, shaft, kw)
                     last = h
                     point_rows.append([table, ident, fmt(q), fmt(h), ok_class(q, p.qbep), cate,
