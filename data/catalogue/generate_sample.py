@@ -8,12 +8,18 @@ curve model, not taken from any maker's catalogue.
     eta(Q) = eta_bep * x * (2 - x),      x = Q/Qbep
     motor  = the next IEC size at or above Q*H / (367*eta), the largest over
              the pump's working range (up to 1.4 * Qbep)
+    P2     = Q*H / (367*eta), the shaft power in kW at that flow
     Ok     = efficiency class from x: 1 for 0.85..1.10, 2 for 0.70..0.85 and
-             1.10..1.20, 3 for 0.50..0.70 and 1.20..1.35, 4 otherwise and at Q = 0
+             1.10..1.20, 3 for 0.50..0.70 and 1.20..1.35, 4 otherwise
 
-Every pump of a series has a row at every catalogue flow of the series; the
-hydraulic families of one series are chosen close enough in size that the
-head stays positive (and falling) across the whole flow list.
+A pump has rows at the catalogue flows of its series up to the end of its
+curve, as a maker's catalogue draws it: no further than 1.4 * Qbep, and never
+where the shaft power passes the motor's rating. There is no row at flow 0:
+the lowest catalogue flow of a series is its pumps' minimum recommended flow.
+So a small pump has no rows at a series' highest flows; every flow still has
+pumps, and every pump at least two rows. The hydraulic families of one series
+are chosen close enough in size that each pump's head stays positive (and
+falling) over its rows.
 
 The build does not run this script: it reads the CSV files. Run it by hand
 after changing the series below:  python3 generate_sample.py
@@ -37,6 +43,8 @@ SINGLE_PHASE = "1~ 230 V"
 END_SUCTION_RISE = 1.16
 MULTISTAGE_RISE = 1.30
 SMALL_RISE = 1.40
+# A maker's curve ends at this share of the best-efficiency flow.
+CURVE_END = 1.4
 # End-suction impeller trims (share of the nominal diameter), smallest first.
 TRIMS = [0.91, 0.98, 1.045]
 
@@ -68,11 +76,14 @@ class Pump:
         x = q / self.qbep
         return self.eta * x * (2 - x)
 
+    def shaft_kw(self, q):
+        return q * self.head(q) / (367 * self.efficiency(q))
+
     def required_kw(self):
         best = 0.0
         for i in range(30, 141):
             q = self.qbep * i / 100
-            best = max(best, q * self.head(q) / (367 * self.efficiency(q)))
+            best = max(best, self.shaft_kw(q))
         return best
 
 
@@ -84,8 +95,6 @@ def next_iec(kw):
 
 
 def ok_class(q, qbep):
-    if q == 0:
-        return 4
     x = q / qbep
     e = 1e-9
     if 0.85 - e <= x <= 1.10 + e:
@@ -154,20 +163,20 @@ def series_list():
 
     # 1: WKL ring-section multistage, 1450 rpm
     s["T_Pump01_01_01_1"] = (
-        [0, 40, 55, 70, 80, 90, 100, 110, 125],
+        [40, 55, 70, 80, 90, 100, 110, 125],
         [multistage(lambda n, kw: f"WKL 100/{n}", range(2, 9), 90, 15 * MULTISTAGE_RISE, 15, 0.76,
                     "DN125", "DN100", rpm=1450)])
     # 2: WKL, 2900 rpm
     s["T_Pump01_01_01_2"] = (
-        [0, 5, 8, 10, 13, 15, 17, 19],
+        [5, 8, 10, 13, 15, 17, 18],
         [multistage(lambda n, kw: f"WKL 40/{n}", range(2, 11), 13, 24 * MULTISTAGE_RISE, 24, 0.62,
                     "DN50", "DN40")])
     # 3, 4: end-suction EN 733, DN50, 1450 and 2900 rpm
     for table, rpm, qn, heads, flows in (
             ("T_Pump01_01_02_1", 1450, 25, {125: 5, 160: 8, 200: 12.5, 250: 20},
-             [0, 10, 15, 20, 25, 28, 31, 34, 37]),
+             [10, 15, 20, 25, 28, 31, 34, 36]),
             ("T_Pump01_01_02_2", 2900, 50, {125: 20, 160: 32, 200: 50, 250: 80},
-             [0, 20, 30, 40, 50, 55, 60, 65, 70])):
+             [20, 30, 40, 50, 55, 60, 65, 70])):
         etas = {125: 0.64, 160: 0.66, 200: 0.66, 250: 0.62}
         s[table] = (flows, [end_suction(lambda d, kw, r, size=size: f"50-{size}", qn, h,
                                         etas[size] + (0.02 if rpm == 2900 else 0), "DN65", "DN50",
@@ -176,7 +185,7 @@ def series_list():
     # 5: Pentax CM, small threaded, single-phase (the figure is HP x 100)
     rp11, rp1141 = ("Rp 1″", "Rp 1″"), ("Rp 1¼″", "Rp 1″")
     s["T_Pump01_02_01_01_1"] = (
-        [0, 0.6, 1.2, 1.8, 2.4, 3.0, 3.6, 4.2, 4.8],
+        [0.6, 1.2, 1.8, 2.4, 3.0, 3.6, 4.2, 4.8],
         [[threaded("CM 50/00", 2.8, 14, 0.38, *rp11, 0.37, SINGLE_PHASE),
           threaded("CM 75/00", 3.0, 18.5, 0.40, *rp11, 0.55, SINGLE_PHASE),
           threaded("CM 100/00", 3.0, 24, 0.42, *rp11, 0.75, SINGLE_PHASE)],
@@ -184,13 +193,13 @@ def series_list():
           threaded("CM 214/00", 3.6, 35, 0.48, *rp1141, 1.5, SINGLE_PHASE)]])
     # 6: Pentax CM, large, EN 733 close-coupled, DN40 (letter = trim)
     s["T_Pump01_02_01_01_2"] = (
-        [0, 10, 15, 20, 25, 30, 35],
+        [10, 15, 20, 25, 30, 35],
         [end_suction(lambda d, kw, r, size=size: f"CM 40-{size}{TRIM_LETTER[r]}", 25, h, eta,
                      "DN65", "DN40", size, 2900)
          for size, h, eta in ((125, 20, 0.62), (160, 32, 0.62), (200, 50, 0.58))])
     # 7: Pentax CBT, twin impeller, three-phase
     s["T_Pump01_02_01_01_3"] = (
-        [0, 0.6, 1.2, 2.4, 3.6, 4.8, 6.0],
+        [0.6, 1.2, 2.4, 3.6, 4.8, 6.0],
         [[threaded("CBT 100/00", 3.6, 30, 0.44, *rp1141, 0.75, twin=True),
           threaded("CBT 160/00", 3.6, 40, 0.46, *rp1141, 1.1, twin=True),
           threaded("CBT 200/00", 3.6, 50, 0.47, *rp1141, 1.5, twin=True)],
@@ -201,7 +210,7 @@ def series_list():
     # 8: Pentax CMT, three-phase threaded
     rp1511, rp215 = ("Rp 1½″", "Rp 1¼″"), ("Rp 2″", "Rp 1½″")
     s["T_Pump01_02_01_01_4"] = (
-        [0, 3, 6, 8, 10, 12, 14],
+        [3, 6, 8, 10, 12, 14],
         [[threaded("CMT 164", 8, 22, 0.52, *rp1511, 1.1, rise=1.35),
           threaded("CMT 214", 8, 28, 0.53, *rp1511, 1.5, rise=1.35)],
          [threaded("CMT 300", 9.5, 32, 0.55, *rp1511, 2.2, rise=1.35),
@@ -210,13 +219,13 @@ def series_list():
           threaded("CMT 750", 11, 52, 0.57, *rp215, 5.5, rise=1.35)]])
     # 9: Lowara FHE, EN 733, DN65 (suffix = kW x 10)
     s["T_Pump01_02_01_02_1"] = (
-        [0, 40, 60, 80, 100, 110, 120, 130, 140],
+        [40, 60, 80, 100, 110, 120, 130, 140],
         [end_suction(lambda d, kw, r, size=size: f"FHE 65-{size}/{round(kw * 10)}", 100, h, eta,
                      "DN80", "DN65", size, 2900, trims=[0.91, 1.045])
          for size, h, eta in ((125, 20, 0.74), (160, 32, 0.74), (200, 50, 0.72))])
     # 10: Ebara CDA, twin impeller (the figure is HP; M single-phase, T three-phase)
     s["T_Pump01_02_01_03_1"] = (
-        [0, 0.6, 1.2, 2.4, 3.6, 4.8, 6.0],
+        [0.6, 1.2, 2.4, 3.6, 4.8, 6.0],
         [[threaded("CDA 0.75 M", 3.6, 22, 0.42, *rp1141, 0.55, SINGLE_PHASE, twin=True),
           threaded("CDA 1.00 M", 3.6, 30, 0.44, *rp1141, 0.75, SINGLE_PHASE, twin=True),
           threaded("CDA 1.50 T", 3.6, 38, 0.46, *rp1141, 1.1, twin=True)],
@@ -224,7 +233,7 @@ def series_list():
           threaded("CDA 3.00 T", 4.8, 52, 0.52, *rp1141, 2.2, twin=True)]])
     # 11: Ebara CMB, single impeller
     s["T_Pump01_02_01_03_2"] = (
-        [0, 1.2, 2.4, 3.6, 4.8, 6.0, 7.2],
+        [1.2, 2.4, 3.6, 4.8, 6.0, 7.2],
         [[threaded("CMB 0.75 M", 4.5, 16, 0.46, *rp1141, 0.55, SINGLE_PHASE),
           threaded("CMB 1.00 M", 4.5, 21, 0.48, *rp1141, 0.75, SINGLE_PHASE),
           threaded("CMB 1.50 T", 4.5, 27, 0.50, *rp1141, 1.1)],
@@ -232,25 +241,25 @@ def series_list():
           threaded("CMB 3.00 T", 6, 37, 0.54, *rp1511, 2.2)]])
     # 12: Ebara MD, EN 733 close-coupled, DN50 (suffix = kW)
     s["T_Pump01_02_01_03_3"] = (
-        [0, 15, 30, 40, 50, 57, 64, 71],
+        [15, 30, 40, 50, 57, 64, 71],
         [end_suction(lambda d, kw, r, size=size: f"MD 50-{size}/{kw_suffix_ebara(kw)}", 50, h, eta,
                      "DN65", "DN50", size, 2900, trims=[0.91, 1.045])
          for size, h, eta in ((125, 20, 0.66), (160, 32, 0.68), (200, 50, 0.68), (250, 80, 0.64))])
     # 13: Ebara MMD, modelled as an MD-like EN 733 close-coupled range, DN40
     s["T_Pump01_02_01_03_4"] = (
-        [0, 10, 15, 20, 25, 30, 35],
+        [10, 15, 20, 25, 30, 35],
         [end_suction(lambda d, kw, r, size=size: f"MMD 40-{size}/{kw_suffix_ebara(kw)}", 25, h,
                      eta, "DN65", "DN40", size, 2900, trims=[0.91, 1.045])
          for size, h, eta in ((125, 20, 0.62), (160, 32, 0.62), (200, 50, 0.58))])
     # 14: Ebara FSA, EN 733 long-coupled on a baseplate, DN65
     s["T_Pump01_02_01_03_5"] = (
-        [0, 40, 60, 80, 100, 115, 130, 145],
+        [40, 60, 80, 100, 115, 130, 145],
         [end_suction(lambda d, kw, r, size=size: f"FSA 65-{size}/{kw_suffix_ebara(kw)}", 100, h,
                      eta, "DN80", "DN65", size, 2900, trims=[0.91, 1.045])
          for size, h, eta in ((160, 32, 0.74), (200, 50, 0.72), (250, 80, 0.70))])
     # 15: Lowara CA, twin impeller, AISI 316
     s["T_Pump01_02_02_01_01_1"] = (
-        [0, 0.6, 1.2, 1.8, 2.4, 3.0, 3.6, 4.2],
+        [0.6, 1.2, 1.8, 2.4, 3.0, 3.6, 4.2],
         [[threaded("CA 70/33", 2.6, 24, 0.40, *rp1141, twin=True),
           threaded("CA 70/45", 2.6, 32, 0.42, *rp1141, twin=True)],
          [threaded("CA 120/33", 3.8, 26, 0.46, *rp1141, twin=True),
@@ -258,18 +267,18 @@ def series_list():
           threaded("CA 120/55", 3.8, 42, 0.48, *rp1141, twin=True)]])
     # 16: Lowara CEA 210, single impeller
     s["T_Pump01_02_02_01_01_2"] = (
-        [0, 2.4, 3.6, 4.8, 6.0, 7.2, 8.4, 9.6, 10.8],
+        [2.4, 3.6, 4.8, 6.0, 7.2, 8.4, 9.6, 10.5],
         [[threaded(f"CEA 210/{n}", 7.5, h, eta, *rp1511, rise=1.35)
           for n, h, eta in ((2, 12, 0.55), (3, 16, 0.56), (4, 19, 0.56), (5, 22, 0.56))]])
     # 17: Lowara SHE, AISI 316 EN 733, DN50 (suffix = kW x 10)
     s["T_Pump01_02_02_01_01_3"] = (
-        [0, 20, 30, 40, 50, 55, 60, 65, 70],
+        [20, 30, 40, 50, 55, 60, 65, 70],
         [end_suction(lambda d, kw, r, size=size: f"SHE 50-{size}/{round(kw * 10)}", 50, h, eta,
                      "DN65", "DN50", size, 2900, trims=[0.91, 1.045])
          for size, h, eta in ((125, 20, 0.66), (160, 32, 0.68), (200, 50, 0.68))])
     # 18: Ebara 2CDX, twin impeller (l/min / HP x 10)
     s["T_Pump01_02_02_01_02_1"] = (
-        [0, 1.2, 1.8, 2.4, 3.0, 3.6, 4.2, 4.8],
+        [1.2, 1.8, 2.4, 3.0, 3.6, 4.2, 4.8],
         [[threaded("2CDX 70/15", 2.8, 36, 0.44, *rp1141, 1.1, twin=True, rise=1.35),
           threaded("2CDX 70/20", 2.8, 46, 0.45, *rp1141, 1.5, twin=True, rise=1.35)],
          [threaded("2CDX 120/20", 4.4, 36, 0.50, *rp1141, 1.5, twin=True, rise=1.35),
@@ -277,42 +286,52 @@ def series_list():
           threaded("2CDX 120/40", 4.4, 58, 0.53, *rp1141, 3, twin=True, rise=1.35)]])
     # 19: Ebara 3LM, stainless EN 733 close-coupled, DN32
     s["T_Pump01_02_02_01_02_2"] = (
-        [0, 3, 6, 9, 12, 14, 16, 18],
+        [3, 6, 9, 12, 14, 16, 18],
         [end_suction(lambda d, kw, r, size=size: f"3LM 32-{size}/{kw_suffix_ebara(kw)}", 12.6, h,
                      eta, "DN50", "DN32", size, 2900, trims=[0.91, 1.045])
          for size, h, eta in ((125, 20, 0.55), (160, 32, 0.52), (200, 50, 0.48))])
     # 20: Lowara e-SV 15SV and 22SV (size, stages, F flanged, kW x 10, T three-phase)
     esv = lambda size: lambda n, kw: f"{size}SV{n:02d}F{round(kw * 10):03d}T"
     s["T_Pump01_02_02_02_01_1"] = (
-        [0, 6, 10, 14, 18, 22, 26],
+        [6, 10, 14, 18, 22, 26],
         [multistage(esv(15), range(2, 8), 15, 17, 13.5, 0.72, "DN40", "DN40"),
          multistage(esv(22), range(2, 7), 20, 17, 12.5, 0.72, "DN50", "DN50")])
     # 21: Ebara EVM 32 and 45 (size, stages-reduced impellers, kW)
     evm = lambda size: lambda n, kw: f"EVM {size} {n}-0/{kw_suffix_ebara(kw)}"
     s["T_Pump01_02_02_02_02_1"] = (
-        [0, 15, 20, 25, 30, 35, 40, 48, 56],
+        [15, 20, 25, 30, 35, 40, 48, 56],
         [multistage(evm(32), range(2, 7), 32, 26, 20, 0.76, "DN65", "DN65"),
          multistage(evm(45), range(2, 6), 45, 32, 24, 0.78, "DN80", "DN80")])
     # 22: Grundfos CHV 4 (the second figure is stages x 10)
     s["T_Pump01_02_02_02_03_1"] = (
-        [0, 1.5, 2.5, 3, 3.5, 4, 4.5, 5, 5.6],
+        [1.5, 2.5, 3, 3.5, 4, 4.5, 5, 5.6],
         [multistage(lambda n, kw: f"CHV 4-{n * 10}", [2, 3, 4, 5, 6, 8, 10, 12], 4, 8, 6, 0.58,
                     "Rp 1¼″", "Rp 1¼″")])
     # 23: Grundfos CR 10 (size-stages)
     s["T_Pump01_02_02_02_03_2"] = (
-        [0, 4, 6, 8, 10, 11, 12, 13, 14],
+        [4, 6, 8, 10, 11, 12, 13, 14],
         [multistage(lambda n, kw: f"CR 10-{n}", [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14], 10, 12.3,
                     9.6, 0.70, "DN40", "DN40")])
     # 24: Elias VMS 8 (size-stages)
     s["T_Pump01_02_02_02_04_1"] = (
-        [0, 3, 5, 6, 7, 8, 9, 10, 11],
+        [3, 5, 6, 7, 8, 9, 10, 11],
         [multistage(lambda n, kw: f"VMS 8-{n}", range(2, 11), 8, 10.5, 8, 0.66, "DN32", "DN32")])
     # 25: Grundfos CM 10 and CM 15, horizontal multistage
     s["T_Pump01_02_02_03_01_1"] = (
-        [0, 4, 6, 8, 10, 12, 14, 16, 18],
+        [4, 6, 8, 10, 12, 14, 16, 18],
         [multistage(lambda n, kw: f"CM 10-{n}", range(1, 7), 10, 10.5, 8, 0.58, "Rp 1½″", "Rp 1¼″"),
          multistage(lambda n, kw: f"CM 15-{n}", range(1, 6), 15, 12, 9, 0.60, "Rp 2″", "Rp 1½″")])
     return s
+
+
+def shaft_rounded(kw):
+    return round(kw, 2) if kw < 10 else round(kw, 1)
+
+
+def curve_flows(p, kw, flows):
+    """The catalogue flows on the pump's curve: up to 1.4 * Qbep, within the motor."""
+    return [q for q in flows
+            if q <= CURVE_END * p.qbep + 1e-9 and shaft_rounded(p.shaft_kw(q)) <= kw + 1e-9]
 
 
 def main():
@@ -323,10 +342,11 @@ def main():
     for table, (flows, groups) in series.items():
         pumps = [p for g in groups for p in g]
         assert 4 <= len(pumps) <= 15, (table, len(pumps))
-        assert 6 <= len(flows) <= 10 and flows == sorted(set(flows)), table
+        assert 6 <= len(flows) <= 10 and flows == sorted(set(flows)) and flows[0] > 0, table
         # Pumpiran names the casing size only; the impeller column tells trims apart.
         names = [(p.model, p.impeller) for p in pumps]
         assert len(set(names)) == len(names), (table, names)
+        served = set()
         ident = 0
         for cate, group in enumerate(groups, start=1):
             for before, after in zip(group, group[1:]):
@@ -340,12 +360,22 @@ def main():
                 amps = (AMPS_230_1PH if p.supply == SINGLE_PHASE else AMPS_400)[kw]
                 pump_rows.append([table, ident, cate, p.model, p.suction, p.discharge, p.impeller,
                                   kw_text(kw), fmt(amps), p.supply, p.rpm, fmt(p.qbep)])
+                own = curve_flows(p, kw, flows)
+                assert len(own) >= 2, (table, p.model, own)
+                # The rows run from the series' first flow to the curve's end.
+                assert own == flows[:len(own)], (table, p.model, own)
+                served.update(own)
                 last = None
-                for q in flows:
+                for q in own:
                     h = round_head(p.head(q))
                     assert h > 0 and (last is None or h < last), (table, p.model, q, h, last)
+                    assert q / p.qbep <= CURVE_END + 1e-9, (table, p.model, q)
+                    shaft = shaft_rounded(p.shaft_kw(q))
+                    assert shaft <= kw, (table, p.model, q, shaft, kw)
                     last = h
-                    point_rows.append([table, ident, fmt(q), fmt(h), ok_class(q, p.qbep), cate])
+                    point_rows.append([table, ident, fmt(q), fmt(h), ok_class(q, p.qbep), cate,
+                                       fmt(shaft)])
+        assert served == set(flows), (table, sorted(set(flows) - served))
 
     with open(os.path.join(here, "pumps.csv"), "w", newline="", encoding="utf-8") as f:
         w = csv.writer(f, lineterminator="\n")
@@ -354,7 +384,7 @@ def main():
         w.writerows(pump_rows)
     with open(os.path.join(here, "points.csv"), "w", newline="", encoding="utf-8") as f:
         w = csv.writer(f, lineterminator="\n")
-        w.writerow(["Series", "IdPump", "WaterOut", "PSI", "Ok", "Cate"])
+        w.writerow(["Series", "IdPump", "WaterOut", "PSI", "Ok", "Cate", "P2"])
         w.writerows(point_rows)
     print(f"{len(pump_rows)} pumps, {len(point_rows)} points")
 

@@ -43,6 +43,18 @@ const QStringList &flowTableColumns()
     return columns;
 }
 
+// What the flow-table check needs of a pump's row in the pump table.
+struct PumpFacts
+{
+    std::optional<qint64> cate;    // none when its Cate is unusable
+    std::optional<double> qBep;    // best-efficiency flow, where the table has one
+    std::optional<double> ratedKw; // HP, the motor's rated power in kW
+};
+
+// A maker's curve ends near 1.3 to 1.4 x the best-efficiency flow; rows past
+// this share of it are questioned.
+constexpr double kCurveEndShare = 1.5;
+
 class Checker
 {
 public:
@@ -59,19 +71,63 @@ public:
         const QString flowTable = Statements::flowTable(pumpTable);
         const bool pumpsReadable = present(pumpTable, QStringLiteral("pump"), pumpTableColumns());
         const bool flowsReadable = present(flowTable, QStringLiteral("flow"), flowTableColumns());
-        std::optional<QHash<qint64, std::optional<qint64>>> groups;
+        std::optional<QHash<qint64, PumpFacts>> pumps;
         if (pumpsReadable)
-            groups = checkPumps(pumpTable);
+            pumps = checkPumps(pumpTable);
         if (flowsReadable)
-            checkFlows(flowTable, pumpTable, groups);
+            checkFlows(flowTable, pumpTable, pumps);
     }
 
     QList<CatalogueFinding> findings;
+    QList<CatalogueFinding> warnings;
 
 private:
     void add(const QString &table, const QVariant &id, const QVariant &flow, const QString &problem)
     {
         findings.append(CatalogueFinding{table, id, flow, problem});
+    }
+
+    void warn(const QString &table, const QVariant &id, const QVariant &flow, const QString &problem)
+    {
+        warnings.append(CatalogueFinding{table, id, flow, problem});
+    }
+
+    // Whether a table that is present has a column the selection does not
+    // need but the checker reads where it is there.
+    bool hasColumn(const QString &table, const QString &column) const
+    {
+        const QSqlRecord record = m_db.record(m_tables.value(table.toLower(), table));
+        for (int i = 0; i < record.count(); ++i)
+            if (record.fieldName(i).compare(column, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
+
+    // A value of a column the selection does not read (QBep, P2): none when
+    // the cell is empty; a warning and none when it is not a number above
+    // zero.
+    std::optional<double> optionalMeasure(const QString &table, const QVariant &id, const QVariant &flow,
+                                          const QString &column, const QVariant &value)
+    {
+        if (value.isNull() || value.toString().trimmed().isEmpty())
+            return std::nullopt;
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        if (!ok || !std::isfinite(d) || d <= 0) {
+            warn(table, id, flow, QStringLiteral("%1 '%2' is not a number above zero").arg(column, value.toString()));
+            return std::nullopt;
+        }
+        return d;
+    }
+
+    // HP as a number, for comparing with P2; none when it is not one.
+    static std::optional<double> ratedKw(const QVariant &value)
+    {
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        if (!ok || !std::isfinite(d) || d <= 0)
+            return std::nullopt;
+        return d;
     }
 
     bool present(const QString &table, const QString &kind, const QStringList &required)
@@ -140,12 +196,15 @@ private:
         return d;
     }
 
-    // Returns each pump's group (none when its Cate is unusable).
-    QHash<qint64, std::optional<qint64>> checkPumps(const QString &table)
+    // Returns each pump's group (none when its Cate is unusable), motor
+    // rating and best-efficiency flow.
+    QHash<qint64, PumpFacts> checkPumps(const QString &table)
     {
-        QHash<qint64, std::optional<qint64>> groups;
+        QHash<qint64, PumpFacts> groups;
         QHash<qint64, int> count;
-        QSqlQuery q = select(QStringLiteral("SELECT IdPump, Cate FROM %1").arg(table));
+        const bool hasBep = hasColumn(table, QStringLiteral("QBep"));
+        QSqlQuery q = select(QStringLiteral("SELECT IdPump, Cate, HP%1 FROM %2")
+                                 .arg(hasBep ? QStringLiteral(", QBep") : QString(), table));
         while (q.next()) {
             const std::optional<double> id =
                 number(table, {}, {}, QStringLiteral("IdPump"), q.value(0), Kind::Whole);
@@ -156,14 +215,20 @@ private:
                 number(table, key, {}, QStringLiteral("Cate"), q.value(1), Kind::Whole);
             if (++count[key] == 2)
                 add(table, key, {}, QStringLiteral("IdPump appears more than once in the pump table"));
-            if (!groups.contains(key))
-                groups.insert(key, cate ? std::optional<qint64>(qint64(*cate)) : std::nullopt);
+            if (groups.contains(key))
+                continue;
+            PumpFacts facts;
+            facts.cate = cate ? std::optional<qint64>(qint64(*cate)) : std::nullopt;
+            facts.ratedKw = ratedKw(q.value(2));
+            if (hasBep)
+                facts.qBep = optionalMeasure(table, key, {}, QStringLiteral("QBep"), q.value(3));
+            groups.insert(key, facts);
         }
         return groups;
     }
 
     void checkFlows(const QString &table, const QString &pumpTable,
-                    const std::optional<QHash<qint64, std::optional<qint64>>> &groups)
+                    const std::optional<QHash<qint64, PumpFacts>> &groups)
     {
         struct Point
         {
@@ -172,8 +237,20 @@ private:
         };
         std::map<qint64, std::vector<Point>> curves;
         std::map<std::pair<qint64, double>, int> rowsPerPoint;
+        // Per pump: its highest flow, and its rows whose shaft power passes
+        // its motor (the lowest such flow, its P2, and how many).
+        struct Overload
+        {
+            double flow;
+            double p2;
+            int rows;
+        };
+        std::map<qint64, double> lastFlow;
+        std::map<qint64, Overload> overloads;
 
-        QSqlQuery q = select(QStringLiteral("SELECT IdPump, WaterOut, PSI, Ok, Cate FROM %1").arg(table));
+        const bool hasP2 = hasColumn(table, QStringLiteral("P2"));
+        QSqlQuery q = select(QStringLiteral("SELECT IdPump, WaterOut, PSI, Ok, Cate%1 FROM %2")
+                                 .arg(hasP2 ? QStringLiteral(", P2") : QString(), table));
         while (q.next()) {
             const std::optional<double> id =
                 number(table, {}, q.value(1), QStringLiteral("IdPump"), q.value(0), Kind::Whole);
@@ -194,15 +271,34 @@ private:
                 const auto pump = groups->constFind(key);
                 if (pump == groups->cend())
                     add(table, idValue, flowValue, QStringLiteral("IdPump has no row in %1").arg(pumpTable));
-                else if (cate && pump.value() && qint64(*cate) != *pump.value())
+                else if (cate && pump->cate && qint64(*cate) != *pump->cate)
                     add(table, idValue, flowValue,
                         QStringLiteral("Cate %1 differs from Cate %2 in %3")
                             .arg(qint64(*cate))
-                            .arg(*pump.value())
+                            .arg(*pump->cate)
                             .arg(pumpTable));
             }
             if (!flow)
                 continue;
+            const auto last = lastFlow.find(key);
+            if (last == lastFlow.end() || *flow > last->second)
+                lastFlow[key] = *flow;
+            if (hasP2) {
+                const std::optional<double> p2 =
+                    optionalMeasure(table, idValue, flowValue, QStringLiteral("P2"), q.value(5));
+                const std::optional<double> rated =
+                    groups && groups->contains(key) ? groups->value(key).ratedKw : std::nullopt;
+                if (p2 && rated && *p2 > *rated) {
+                    const auto seen = overloads.find(key);
+                    if (seen == overloads.end())
+                        overloads[key] = Overload{*flow, *p2, 1};
+                    else {
+                        ++seen->second.rows;
+                        if (*flow < seen->second.flow)
+                            seen->second = Overload{*flow, *p2, seen->second.rows};
+                    }
+                }
+            }
             if (++rowsPerPoint[{key, *flow}] == 2)
                 add(table, idValue, flowValue, QStringLiteral("more than one row for this pump at this flow"));
             if (psi)
@@ -224,6 +320,29 @@ private:
                                  NumberText::formatGeneral(before.flow)));
             }
         }
+
+        // Rows past the end of the pump's curve: the selection would take
+        // the pump there, where a maker would not.
+        if (groups) {
+            for (const auto &[id, flow] : lastFlow) {
+                const std::optional<double> qBep = groups->value(id).qBep;
+                if (qBep && flow > kCurveEndShare * *qBep * (1 + 1e-9))
+                    warn(table, id, flow,
+                         QStringLiteral("rows reach %1 × QBep %2, past the end of a pump's curve (about 1.3 to "
+                                        "1.4 × QBep)")
+                             .arg(NumberText::formatGeneral(std::round(flow / *qBep * 100) / 100),
+                                  NumberText::formatGeneral(*qBep)));
+            }
+        }
+        for (const auto &[id, overload] : overloads) {
+            const QString where = overload.rows == 1
+                                      ? QStringLiteral("at this flow")
+                                      : QStringLiteral("at %1 rows, the first at this flow").arg(overload.rows);
+            warn(table, id, overload.flow,
+                 QStringLiteral("shaft power P2 %1 kW is above the motor's HP %2 kW %3")
+                     .arg(NumberText::formatGeneral(overload.p2),
+                          NumberText::formatGeneral(*groups->value(id).ratedKw), where));
+        }
     }
 
     QSqlDatabase m_db;
@@ -244,14 +363,19 @@ QString CatalogueFinding::toString() const
 
 namespace CatalogueChecker {
 
-QList<CatalogueFinding> check(const QString &file)
+CatalogueReport review(const QString &file)
 {
     CatalogueConnection connection;
     connection.open(file);
     Checker checker(connection.database());
     for (const QString &table : SeriesTables::all())
         checker.checkSeries(table);
-    return checker.findings;
+    return CatalogueReport{checker.findings, checker.warnings};
+}
+
+QList<CatalogueFinding> check(const QString &file)
+{
+    return review(file).findings;
 }
 
 } // namespace CatalogueChecker

@@ -21,7 +21,23 @@ struct CatalogueFinding
     QString toString() const;
 };
 
+// What a check found: findings the selection would trip over, and warnings
+// about data it reads but an engineer would question.
+//
+// Warnings: a pump whose rows reach past 1.5 x its best-efficiency flow
+// (where the pump table has a QBep column), and a pump whose shaft power at
+// one of its flows passes its motor's rating (where the flow table has a P2
+// column, the shaft power in kW, to compare with HP, the motor's rated kW).
+// A maker's curve ends near 1.3 to 1.4 x QBep and never past the motor.
+struct CatalogueReport
+{
+    QList<CatalogueFinding> findings;
+    QList<CatalogueFinding> warnings;
+};
+
 namespace CatalogueChecker {
 // Throws PlatformError when the file cannot be opened as a catalogue.
+CatalogueReport review(const QString &file);
+// The findings of review().
 QList<CatalogueFinding> check(const QString &file);
 }

@@ -22,9 +22,10 @@ QString CliArguments::usage()
         "Without --catalogue the catalogue named by the settings store is used.\n"
         "Each selection prints one line of JSON.\n"
         "Exit status: 0 when every duty point was answered, whatever the answer; 1 when --check\n"
-        "finds problems; 2 on wrong arguments, or when the catalogue could not be read or holds\n"
-        "values the selection cannot use (such a duty point's line has the outcome database-error\n"
-        "and its message is also written to stderr).\n");
+        "finds problems (its warnings, lines starting \"warning: \", leave the status 0); 2 on\n"
+        "wrong arguments, or when the catalogue could not be read or holds values the selection\n"
+        "cannot use (such a duty point's line has the outcome database-error and its message is\n"
+        "also written to stderr).\n");
 }
 
 CliArguments CliArguments::parse(const QStringList &arguments)

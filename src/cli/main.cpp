@@ -38,10 +38,14 @@ QString catalogueFile(const CliArguments &args)
 int check(const CliArguments &args)
 {
     const QString file = args.checkFile ? *args.checkFile : catalogueFile(args);
-    const QList<CatalogueFinding> findings = CatalogueChecker::check(file);
-    for (const CatalogueFinding &finding : findings)
+    const CatalogueReport report = CatalogueChecker::review(file);
+    for (const CatalogueFinding &finding : report.findings)
         printOut((finding.toString() + u'\n').toUtf8());
-    return findings.isEmpty() ? 0 : 1;
+    // Warnings follow the findings, each marked, and never fail the check:
+    // the selection can read those rows, an engineer would question them.
+    for (const CatalogueFinding &warning : report.warnings)
+        printOut((QStringLiteral("warning: ") + warning.toString() + u'\n').toUtf8());
+    return report.findings.isEmpty() ? 0 : 1;
 }
 
 int select(const CliArguments &args)

@@ -37,6 +37,8 @@ private slots:
     void plantedFault();
     void damagedFlowTable_data();
     void damagedFlowTable();
+    void warning_data();
+    void warning();
     void findingIsOneLine();
     void unopenableFile();
 
@@ -63,10 +65,11 @@ void TstCatalogueChecker::initTestCase()
 
 void TstCatalogueChecker::soundCatalogueHasNoFinding()
 {
-    const QList<CatalogueFinding> findings = CatalogueChecker::check(m_sound);
-    for (const CatalogueFinding &f : findings)
+    const CatalogueReport report = CatalogueChecker::review(m_sound);
+    for (const CatalogueFinding &f : report.findings + report.warnings)
         qWarning() << f.toString();
-    QVERIFY(findings.isEmpty());
+    QVERIFY(report.findings.isEmpty());
+    QVERIFY(report.warnings.isEmpty());
 }
 
 void TstCatalogueChecker::plantedFault_data()
@@ -175,6 +178,72 @@ void TstCatalogueChecker::damagedFlowTable()
     QVERIFY2(findings.size() == 1, qPrintable(lines.join(u'\n')));
     QCOMPARE(findings.first().table, kFlows);
     QVERIFY2(findings.first().problem.contains(problem), qPrintable(lines.first()));
+}
+
+void TstCatalogueChecker::warning_data()
+{
+    QTest::addColumn<QStringList>("change");
+    QTest::addColumn<QVariant>("id");
+    QTest::addColumn<QVariant>("flow");
+    QTest::addColumn<QString>("warning");   // empty: none expected
+
+    const QStringList bep{QStringLiteral("ALTER TABLE %1 ADD COLUMN QBep"),
+                          QStringLiteral("UPDATE %1 SET QBep = 6")};
+    const QStringList p2{QStringLiteral("ALTER TABLE %1_Out ADD COLUMN P2"),
+                         QStringLiteral("UPDATE %1_Out SET P2 = 1.05")};
+    const QVariant none;
+    // Pump 1 has rows up to 8 m³/h; 8 is 1.33 x QBep 6, 2 x QBep 4.
+    QTest::newRow("rows within 1.5 x QBep") << bep << none << none << QString();
+    QTest::newRow("rows past 1.5 x QBep")
+        << bep + QStringList{QStringLiteral("UPDATE %1 SET QBep = 4 WHERE IdPump = 1")} << QVariant(1)
+        << QVariant(8.0) << QStringLiteral("rows reach 2 × QBep 4, past the end of a pump's curve");
+    QTest::newRow("QBep empty") << bep + QStringList{QStringLiteral("UPDATE %1 SET QBep = NULL WHERE IdPump = 1")}
+                                << none << none << QString();
+    QTest::newRow("QBep not a number")
+        << bep + QStringList{QStringLiteral("UPDATE %1 SET QBep = 'n/a' WHERE IdPump = 2")} << QVariant(2) << none
+        << QStringLiteral("QBep 'n/a' is not a number above zero");
+    // Pump 1 has a 1.1 kW motor.
+    QTest::newRow("P2 within HP") << p2 << none << none << QString();
+    QTest::newRow("P2 above HP at one flow")
+        << p2 + QStringList{QStringLiteral("UPDATE %1_Out SET P2 = 1.2 WHERE IdPump = 1 AND WaterOut = 8")}
+        << QVariant(1) << QVariant(8.0) << QStringLiteral("shaft power P2 1.2 kW is above the motor's HP 1.1 kW at this flow");
+    QTest::newRow("P2 above HP at two flows")
+        << p2 + QStringList{QStringLiteral("UPDATE %1_Out SET P2 = 1.3 WHERE IdPump = 1 AND WaterOut > 2")}
+        << QVariant(1) << QVariant(4.0) << QStringLiteral("above the motor's HP 1.1 kW at 2 rows, the first at this flow");
+    QTest::newRow("P2 not a number")
+        << p2 + QStringList{QStringLiteral("UPDATE %1_Out SET P2 = 'x' WHERE IdPump = 2 AND WaterOut = 4")}
+        << QVariant(2) << QVariant(4.0) << QStringLiteral("P2 'x' is not a number above zero");
+}
+
+// Rows past the end of a pump's curve, or past its motor, are read by the
+// selection but questioned: a warning, apart from the findings.
+void TstCatalogueChecker::warning()
+{
+    QFETCH(QStringList, change);
+    QFETCH(QVariant, id);
+    QFETCH(QVariant, flow);
+    QFETCH(QString, warning);
+    const QString file = freshCopy(QStringLiteral("warned.sqlite"));
+    for (const QString &statement : change)
+        TestCatalogue::exec(file, {statement.arg(kSeries)});
+    const CatalogueReport report = CatalogueChecker::review(file);
+    QStringList lines;
+    for (const CatalogueFinding &f : report.findings + report.warnings)
+        lines.append(f.toString());
+    QVERIFY2(report.findings.isEmpty(), qPrintable(lines.join(u'\n')));
+    QCOMPARE(CatalogueChecker::check(file).size(), 0);
+    if (warning.isEmpty()) {
+        QVERIFY2(report.warnings.isEmpty(), qPrintable(lines.join(u'\n')));
+        return;
+    }
+    QVERIFY2(report.warnings.size() == 1, qPrintable(lines.join(u'\n')));
+    const CatalogueFinding &w = report.warnings.first();
+    QCOMPARE(w.table, id.isNull() || !flow.isNull() ? kFlows : kSeries);
+    QCOMPARE(w.idPump.toLongLong(), id.toLongLong());
+    QCOMPARE(w.flow.isNull(), flow.isNull());
+    if (!flow.isNull())
+        QCOMPARE(w.flow.toDouble(), flow.toDouble());
+    QVERIFY2(w.problem.contains(warning), qPrintable(lines.first()));
 }
 
 void TstCatalogueChecker::findingIsOneLine()

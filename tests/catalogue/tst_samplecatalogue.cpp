@@ -13,7 +13,9 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 // The catalogue the build makes from data/catalogue.
 class TstSampleCatalogue : public QObject
@@ -42,10 +44,11 @@ void TstSampleCatalogue::initTestCase()
 
 void TstSampleCatalogue::passesTheChecker()
 {
-    const QList<CatalogueFinding> findings = CatalogueChecker::check(QStringLiteral(NORVELA_SAMPLE_CATALOGUE_FILE));
-    for (const CatalogueFinding &f : findings)
+    const CatalogueReport report = CatalogueChecker::review(QStringLiteral(NORVELA_SAMPLE_CATALOGUE_FILE));
+    for (const CatalogueFinding &f : report.findings + report.warnings)
         qWarning() << f.toString();
-    QVERIFY(findings.isEmpty());
+    QVERIFY(report.findings.isEmpty());
+    QVERIFY(report.warnings.isEmpty());
 }
 
 void TstSampleCatalogue::queryPlansUseIndexes_data()
@@ -90,50 +93,79 @@ void TstSampleCatalogue::seriesLookLikeACatalogue_data()
 }
 
 // What the selection and an engineer expect of every series: a few pumps at a
-// handful of flows, each pump at every flow, the families in order of size.
+// handful of flows, the families in order of size, and each pump's rows on
+// its curve as a maker draws it: from the series' lowest flow (the minimum
+// recommended flow, never 0) up to at most 1.4 x its best-efficiency flow,
+// its shaft power within its motor's rating all the way.
 void TstSampleCatalogue::seriesLookLikeACatalogue()
 {
     QFETCH(QString, table);
     Dataset pumps(QStringLiteral("pumps"), m_connection);
-    pumps.setSql(QStringLiteral("SELECT IdPump, Cate, PumpModel, HP, A FROM %1 ORDER BY IdPump").arg(table));
+    pumps.setSql(QStringLiteral("SELECT IdPump, Cate, PumpModel, HP, A, QBep FROM %1 ORDER BY IdPump").arg(table));
     pumps.open();
     QVERIFY2(pumps.recordCount() >= 4 && pumps.recordCount() <= 15, qPrintable(QString::number(pumps.recordCount())));
+    struct Pump
+    {
+        QString model;
+        double motorKw;
+        double qBep;
+    };
+    std::map<int, Pump> byId;
     int lastCate = 0;
     for (; !pumps.eof(); pumps.next()) {
         QVERIFY(!pumps.fieldAsText(QStringLiteral("PumpModel")).isEmpty());
         QVERIFY(pumps.fieldAsFloat(QStringLiteral("HP")) > 0);
         QVERIFY(pumps.fieldAsFloat(QStringLiteral("A")) > 0);
+        QVERIFY(pumps.fieldAsFloat(QStringLiteral("QBep")) > 0);
         // One family's pumps follow each other, the groups in order.
         const int cate = pumps.fieldAsInteger(QStringLiteral("Cate"));
         QVERIFY(cate == lastCate || cate == lastCate + 1);
         lastCate = cate;
+        byId[pumps.fieldAsInteger(QStringLiteral("IdPump"))] =
+            Pump{pumps.fieldAsText(QStringLiteral("PumpModel")), pumps.fieldAsFloat(QStringLiteral("HP")),
+                 pumps.fieldAsFloat(QStringLiteral("QBep"))};
     }
 
-    const size_t flowCount = FlowTable::read(m_connection, table)->flows().size();
-    QVERIFY(flowCount >= 6 && flowCount <= 10);
+    const std::vector<double> flows = FlowTable::read(m_connection, table)->flows();
+    QVERIFY(flows.size() >= 6 && flows.size() <= 10);
+    QVERIFY2(flows.front() > 0, qPrintable(QString::number(flows.front())));
 
     Dataset rows(QStringLiteral("rows"), m_connection);
-    rows.setSql(QStringLiteral("SELECT IdPump, WaterOut, PSI, Ok, Cate FROM %1_Out ORDER BY WaterOut, IdPump").arg(table));
+    rows.setSql(QStringLiteral("SELECT IdPump, WaterOut, PSI, Ok, Cate, P2 FROM %1_Out ORDER BY WaterOut, IdPump").arg(table));
     rows.open();
-    QCOMPARE(rows.recordCount(), pumps.recordCount() * int(flowCount));
     // Within a family a later pump is a bigger one: at every flow its head is
     // no lower than the one before it.
     std::map<std::pair<double, int>, double> lastHead;
+    std::map<int, std::vector<double>> flowsOf;
     for (; !rows.eof(); rows.next()) {
+        const int id = rows.fieldAsInteger(QStringLiteral("IdPump"));
         const double flow = rows.fieldAsFloat(QStringLiteral("WaterOut"));
+        QVERIFY2(byId.count(id), qPrintable(QString::number(id)));
+        const QString where = QStringLiteral("%1 (IdPump %2) at %3").arg(byId[id].model).arg(id).arg(flow);
         const int ok = rows.fieldAsInteger(QStringLiteral("Ok"));
         QVERIFY(ok >= 1 && ok <= 4);
-        if (flow == 0)
-            QCOMPARE(ok, 4);
+        QVERIFY2(flow > 0, qPrintable(where));
+        QVERIFY2(flow <= 1.4 * byId[id].qBep * (1 + 1e-9), qPrintable(where));
+        QVERIFY2(rows.fieldAsFloat(QStringLiteral("P2")) <= byId[id].motorKw, qPrintable(where));
         QVERIFY(rows.fieldAsFloat(QStringLiteral("PSI")) > 0);
         const auto key = std::make_pair(flow, rows.fieldAsInteger(QStringLiteral("Cate")));
         const double psi = rows.fieldAsFloat(QStringLiteral("PSI"));
         if (lastHead.count(key))
-            QVERIFY2(psi >= lastHead[key], qPrintable(QStringLiteral("IdPump %1 at %2")
-                                                          .arg(rows.fieldAsInteger(QStringLiteral("IdPump")))
-                                                          .arg(flow)));
+            QVERIFY2(psi >= lastHead[key], qPrintable(where));
         lastHead[key] = psi;
+        flowsOf[id].push_back(flow);
     }
+    // Every pump's rows are the series' first flows, at least two of them, so
+    // that some pump serves each flow and the pumps at a flow have rows at
+    // every lower one; and some pump reaches the highest flow.
+    bool highestServed = false;
+    for (const auto &[id, pump] : byId) {
+        const std::vector<double> &own = flowsOf[id];
+        QVERIFY2(own.size() >= 2, qPrintable(pump.model));
+        QVERIFY2(std::equal(own.begin(), own.end(), flows.begin()), qPrintable(pump.model));
+        highestServed = highestServed || own.size() == flows.size();
+    }
+    QVERIFY(highestServed);
 }
 
 void TstSampleCatalogue::saysWhatItIs()
@@ -146,7 +178,8 @@ void TstSampleCatalogue::saysWhatItIs()
         all += about.fieldAsText(QStringLiteral("Text")) + u'\n';
     for (const QString &needed : {QStringLiteral("Illustrative sample data"), QStringLiteral("not any maker's"),
                                   QStringLiteral("m³/h"), QStringLiteral("metres of water column"),
-                                  QStringLiteral("in kW"), QStringLiteral("400 V"), QStringLiteral("--check")})
+                                  QStringLiteral("in kW"), QStringLiteral("400 V"), QStringLiteral("--check"),
+                                  QStringLiteral("not a candidate"), QStringLiteral("minimum recommended flow")})
         QVERIFY2(all.contains(needed), qPrintable(needed));
 }
 

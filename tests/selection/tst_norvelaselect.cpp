@@ -1,5 +1,7 @@
+#include "catalogueconnection.h"
 #include "cataloguechecker.h"
 #include "registryaccessor.h"
+#include "seriestables.h"
 #include "settingslayout.h"
 #include "testcatalogue.h"
 
@@ -7,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -300,16 +303,163 @@ private slots:
 
     void checkPrintsFindings()
     {
-        const QList<CatalogueFinding> findings = CatalogueChecker::check(m_catalogue);
+        const CatalogueReport report = CatalogueChecker::review(m_catalogue);
         const Result r = runSelect({"--check", m_catalogue});
-        QCOMPARE(r.exitCode, findings.isEmpty() ? 0 : 1);
+        QCOMPARE(r.exitCode, report.findings.isEmpty() ? 0 : 1);
         QStringList expected;
-        for (const CatalogueFinding &f : findings)
+        for (const CatalogueFinding &f : report.findings)
             expected.append(f.toString());
+        for (const CatalogueFinding &f : report.warnings)
+            expected.append("warning: " + f.toString());
         const QString out = QString::fromUtf8(r.out);
         QCOMPARE(out.split('\n', Qt::SkipEmptyParts), expected);
 
         QCOMPARE(runSelect({"--check", m_dir.filePath("none.sqlite")}).exitCode, 2);
+    }
+
+    // Rows past a pump's curve are warned about after the findings, each
+    // line marked, and alone they leave the status 0.
+    void checkWarnsApart()
+    {
+        // Every series sound, so that the warning is all there is.
+        const QString file = m_dir.filePath("warned.sqlite");
+        QFile::remove(file);
+        for (const QString &table : SeriesTables::all())
+            TestCatalogue::addSeries(file, table,
+                                     {{1, 1, "CR 10-4", "DN40", "DN40", 4, 2.2, 4.9},
+                                      {3, 2, "CR 10-9", "DN40", "DN40", 9, 5.5, 11.2}},
+                                     {{1, 10, 40, 2, 1}, {1, 20, 32, 1, 1}, {3, 10, 55, 3, 2}, {3, 20, 45, 3, 2}});
+        TestCatalogue::exec(file, {"ALTER TABLE " + m_series + " ADD COLUMN QBep",
+                                   "UPDATE " + m_series + " SET QBep = 10 WHERE IdPump = 3"});
+        const QString warning = "warning: " + m_series + "_Out, IdPump 3, WaterOut 20: rows reach 2 × QBep 10, "
+                                "past the end of a pump's curve (about 1.3 to 1.4 × QBep)";
+        Result r = runSelect({"--check", file});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts), QStringList{warning});
+
+        TestCatalogue::exec(file, {"INSERT INTO " + m_series + "_Out VALUES (9, 10, 30, 1, 1)"});
+        r = runSelect({"--check", file});
+        QCOMPARE(r.exitCode, 1);
+        const QStringList lines = QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].startsWith(m_series + "_Out, IdPump 9") && lines[0].contains("IdPump has no row"),
+                 qPrintable(lines[0]));
+        QCOMPARE(lines[1], warning);
+    }
+
+    // Duty points on the sample catalogue that once picked a small pump past
+    // the end of its curve, and a flow below the series' lowest one.
+    void sampleDuties_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("flow");
+        QTest::addColumn<QString>("pressure");
+        QTest::addColumn<QString>("notModel");   // the pump it must not pick
+        QTest::addColumn<QString>("message");    // or the message expected
+        // 52 m³/h is 1.62 x the EVM 32's best-efficiency flow, past its
+        // motor; the EVM 45 family serves it.
+        QTest::newRow("EVM at 52 m³/h, 60 m") << "T_Pump01_02_02_02_02_1" << "52" << "60" << "EVM 32 6-0/18.5"
+                                              << QString();
+        QTest::newRow("e-SV at 24 m³/h, 40 m") << "T_Pump01_02_02_02_01_1" << "24" << "40" << "15SV06F075T"
+                                               << QString();
+        QTest::newRow("EVM below its lowest flow")
+            << "T_Pump01_02_02_02_02_1" << "5" << "60" << QString()
+            << QStringLiteral("عدد آبدهي پمپ بايد بين 15 , 56 باشد ");
+    }
+
+    void sampleDuties()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, flow);
+        QFETCH(QString, pressure);
+        QFETCH(QString, notModel);
+        QFETCH(QString, message);
+        const Result r = runSelect({"--catalogue", QStringLiteral(NORVELA_SAMPLE_CATALOGUE_FILE), "--table", table,
+                                    "--flow", flow, "--pressure", pressure});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.lines.size(), 1);
+        const QJsonObject o = r.lines.first();
+        if (!message.isEmpty()) {
+            QCOMPARE(o["outcome"].toString(), "message");
+            QCOMPARE(o["text"].toString(), message);
+            return;
+        }
+        QCOMPARE(o["outcome"].toString(), "pump");
+        QVERIFY2(o["PumpModel"].toString() != notModel, qPrintable(o["PumpModel"].toString()));
+        CatalogueConnection sample;
+        sample.open(QStringLiteral(NORVELA_SAMPLE_CATALOGUE_FILE));
+        QSqlQuery q(sample.database());
+        QVERIFY(q.prepare("SELECT QBep FROM " + table + " WHERE IdPump = ?"));
+        q.addBindValue(o["IdPump"].toInt());
+        QVERIFY(q.exec() && q.next());
+        QVERIFY2(flow.toDouble() <= 1.4 * q.value(0).toDouble(), qPrintable(o["PumpModel"].toString()));
+    }
+
+    // A grid of duty points over every series of the sample catalogue: at
+    // each catalogue flow and halfway between two, at heads across the
+    // series' range. No pump chosen runs past 1.4 x its best-efficiency flow,
+    // where the sample's pumps' curves end; and the sample passes its own
+    // check without a warning.
+    void sampleGridStaysOnTheCurves()
+    {
+        const QString file = QStringLiteral(NORVELA_SAMPLE_CATALOGUE_FILE);
+        const Result check = runSelect({"--check", file});
+        QCOMPARE(check.exitCode, 0);
+        QVERIFY2(check.out.isEmpty(), check.out.constData());
+
+        CatalogueConnection sample;
+        sample.open(file);
+        QByteArray batch = "table,flow,pressure\n";
+        struct Duty
+        {
+            QString table;
+            double flow;
+        };
+        QList<Duty> duties;
+        QHash<QString, QHash<int, double>> bep;
+        for (const QString &table : SeriesTables::all()) {
+            QSqlQuery q(sample.database());
+            QVERIFY(q.exec("SELECT IdPump, QBep FROM " + table));
+            while (q.next())
+                bep[table][q.value(0).toInt()] = q.value(1).toDouble();
+            QVERIFY(q.exec("SELECT DISTINCT WaterOut FROM " + table + "_Out ORDER BY WaterOut"));
+            QList<double> flows;
+            while (q.next())
+                flows.append(q.value(0).toDouble());
+            QVERIFY(q.exec("SELECT MIN(PSI), MAX(PSI) FROM " + table + "_Out") && q.next());
+            const double low = q.value(0).toDouble();
+            const double high = q.value(1).toDouble();
+            QList<double> at = flows;
+            for (qsizetype i = 1; i < flows.size(); ++i)
+                at.append((flows[i - 1] + flows[i]) / 2);
+            for (const double flow : at) {
+                for (int step = 0; step <= 12; ++step) {
+                    const double head = low + (high - low) * step / 12;
+                    batch += QStringLiteral("%1,%2,%3\n").arg(table).arg(flow).arg(head, 0, 'f', 1).toUtf8();
+                    duties.append({table, flow});
+                }
+            }
+        }
+        const Result r = runSelect({"--catalogue", file, "--batch", writeFile("grid.csv", batch)});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.lines.size(), duties.size());
+        int pumps = 0;
+        QStringList past;
+        for (qsizetype i = 0; i < duties.size(); ++i) {
+            const QJsonObject &o = r.lines[i];
+            if (o["outcome"].toString() != "pump")
+                continue;
+            ++pumps;
+            const double qBep = bep[duties[i].table].value(o["IdPump"].toInt());
+            if (duties[i].flow > 1.4 * qBep * (1 + 1e-9))
+                past.append(QStringLiteral("%1 at %2: %3, %4 x QBep")
+                                .arg(duties[i].table)
+                                .arg(duties[i].flow)
+                                .arg(o["PumpModel"].toString())
+                                .arg(duties[i].flow / qBep, 0, 'f', 2));
+        }
+        QVERIFY2(pumps > duties.size() / 3, qPrintable(QString::number(pumps)));
+        QVERIFY2(past.isEmpty(), qPrintable(QString::number(past.size()) + " past the curve:\n" + past.join('\n')));
     }
 };
 
