@@ -1,10 +1,8 @@
 #!/bin/sh
-# Makes a cups-pdf queue "NorvelaPDF" the default printer, writing each job as
-# a PDF file into the folder given as $1, and starts the CUPS daemon when it is
-# not running. Run as root; running it again changes nothing but the folder.
-#
-#   scripts/cups-test-printer.sh /tmp/norvela-print
-#   NORVELA_PRINT_OUT=/tmp/norvela-print ctest ...
+# Makes a cups-pdf queue "NorvelaPDF" of the running CUPS daemon the default
+# printer, writing each job as a PDF file into the folder given as $1. Run as
+# root; running it again changes nothing but the folder. The tests reach it
+# through scripts/with-test-services.sh, which starts and stops the daemon.
 set -eu
 
 queue=NorvelaPDF
@@ -34,19 +32,9 @@ chmod 0644 "$tmp"
 mv -f "$tmp" "$conf"
 
 # lpstat -r exits with 0 either way; only its text tells.
-running() { lpstat -r 2>/dev/null | grep -q '^scheduler is running'; }
-if ! running; then
-    mkdir -p /run/cups
-    cupsd
-    tries=0
-    until running; do
-        tries=$((tries + 1))
-        if [ "$tries" -gt 100 ]; then
-            echo "cups-test-printer.sh: cupsd did not start" >&2
-            exit 1
-        fi
-        sleep 0.1
-    done
+if ! lpstat -r 2>/dev/null | grep -q '^scheduler is running'; then
+    echo "cups-test-printer.sh: the CUPS daemon is not running (scripts/with-test-services.sh starts and stops one)" >&2
+    exit 1
 fi
 
 ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd

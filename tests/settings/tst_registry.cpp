@@ -268,6 +268,7 @@ private slots:
             writer.waitForFinished(0);
         }
         QCOMPARE(writer.exitCode(), 0);
+        qInfo("%d reads during 300 saves, %d of them empty", reads, empty);
         QVERIFY(reads > 100);
         QCOMPARE(empty, 0);
     }
