@@ -12,10 +12,12 @@ namespace SafeFile {
 
 // Writes bytes to a new temporary file beside fileName (fileName + ".tmp-XXXXXX"),
 // checks every write, syncs it, renames it over fileName and syncs the folder,
-// so that a save acknowledged survives a power cut. On any failure (a full
-// disk, a read-only folder) the old file stays byte for byte as it was, the
-// temporary file is removed and the answer is the reason; nullopt on success.
-// The new file gets the given permissions.
+// so that a save acknowledged survives a power cut. On any failure before the
+// rename (a full disk, a read-only folder) the old file stays byte for byte as
+// it was, the temporary file is removed and the answer is the reason. When
+// only the folder's sync fails, the new file is in place but not known to be
+// on disk, and that is reported as a failure too. nullopt on success. The new
+// file gets the given permissions.
 std::optional<QString> write(const QString &fileName, const QByteArray &bytes, mode_t mode = 0644);
 
 // Removes temporary files of write()'s naming left beside fileName by a save
