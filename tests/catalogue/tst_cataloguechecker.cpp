@@ -253,7 +253,8 @@ void TstCatalogueChecker::warning_data()
         << QVariant(4.0) << QStringLiteral("(60 % apart, more than 10 %) at 2 rows, the first at this flow");
     // Efficiency and power are 0 where the pump moves no water.
     QTest::newRow("Eta and P2 0 at flow 0")
-        << QStringList{QStringLiteral("UPDATE %1_Out SET WaterOut = 0, Eta = 0, P2 = 0 WHERE IdPump = 1 AND WaterOut = 2")}
+        << QStringList{QStringLiteral("UPDATE %1_Out SET WaterOut = 0, Eta = 0, P2 = 0 "
+                                      "WHERE IdPump = 1 AND WaterOut = 2")}
         << none << none << QString();
     QTest::newRow("a row stored after a higher flow")
         << QStringList{QStringLiteral("DELETE FROM %1_Out WHERE IdPump = 1 AND WaterOut = 2"),
@@ -263,7 +264,8 @@ void TstCatalogueChecker::warning_data()
     // An older supplier's table: the checks of the missing columns are
     // skipped, and said to be; a wrong P2 goes unquestioned without Eta.
     QTest::newRow("no curve columns")
-        << QStringList{QStringLiteral("ALTER TABLE %1_Out DROP COLUMN Eta"), QStringLiteral("ALTER TABLE %1_Out DROP COLUMN P2"),
+        << QStringList{QStringLiteral("ALTER TABLE %1_Out DROP COLUMN Eta"),
+                       QStringLiteral("ALTER TABLE %1_Out DROP COLUMN P2"),
                        QStringLiteral("ALTER TABLE %1_Out DROP COLUMN NPSHr")}
         << none << none
         << QStringLiteral("no power data: no column Eta, P2 or NPSHr; the checks that need them are skipped");
