@@ -6,9 +6,16 @@ curve model, not taken from any maker's catalogue.
 
     H(Q)   = H0 * (1 - a * (Q/Qbep)^2),  a = 1 - Hbep/H0
     eta(Q) = eta_bep * x * (2 - x),      x = Q/Qbep
-    motor  = the next IEC size at or above Q*H / (367*eta), the largest over
-             the pump's working range (up to 1.4 * Qbep)
-    P2     = Q*H / (367*eta), the shaft power in kW at that flow
+    P2     = rho*g*(Q/3600)*H / eta / 1000, the shaft power in kW at that flow
+             (rho = 1000 kg/m3, g = 9.81 m/s2; Q in m3/h, H in m)
+    motor  = the next IEC size at or above P2, the largest over the pump's
+             working range (up to 1.4 * Qbep)
+    Eta    = eta(Q) in %, the pump's efficiency at that flow; it peaks at Qbep
+    NPSHr  = N * (0.4 + 0.6 * x^2), the NPSH the pump requires at that flow, in
+             m, rising with flow; N, its value at Qbep, from the suction
+             specific speed S = n*sqrt(Qbep [m3/s]) / N^0.75 taken as 180, plus
+             a metre for the small eyes of small pumps:
+             N = 1 + (n*sqrt(Qbep/3600) / 180)^(4/3)
     Ok     = efficiency class from x: 1 for 0.85..1.10, 2 for 0.70..0.85 and
              1.10..1.20, 3 for 0.50..0.70 and 1.20..1.35, 4 otherwise
 
@@ -30,6 +37,11 @@ import math
 import os
 
 G = 9.81
+RHO = 1000.0
+# Suction specific speed (rpm, m3/s, m) of the first impeller, and what a
+# small pump's eye adds to the NPSH it requires.
+SUCTION_SPECIFIC_SPEED = 180.0
+NPSH_FLOOR = 1.0
 IEC_KW = [0.37, 0.55, 0.75, 1.1, 1.5, 2.2, 3, 4, 5.5, 7.5, 9.2, 11, 15, 18.5, 22, 30,
           37, 45, 55, 75, 90, 110]
 AMPS_400 = {0.37: 1.1, 0.55: 1.5, 0.75: 1.9, 1.1: 2.6, 1.5: 3.5, 2.2: 4.9, 3: 6.5, 4: 8.3,
@@ -77,7 +89,12 @@ class Pump:
         return self.eta * x * (2 - x)
 
     def shaft_kw(self, q):
-        return q * self.head(q) / (367 * self.efficiency(q))
+        return RHO * G * (q / 3600) * self.head(q) / self.efficiency(q) / 1000
+
+    def npsh_required(self, q):
+        x = q / self.qbep
+        at_bep = NPSH_FLOOR + (self.rpm * math.sqrt(self.qbep / 3600) / SUCTION_SPECIFIC_SPEED) ** (4 / 3)
+        return at_bep * (0.4 + 0.6 * x * x)
 
     def required_kw(self):
         best = 0.0
@@ -373,8 +390,10 @@ def main():
                     shaft = shaft_rounded(p.shaft_kw(q))
                     assert shaft <= kw, (table, p.model, q, shaft, kw)
                     last = h
+                    eta = round(p.efficiency(q) * 100, 1)
+                    assert 0 < eta <= 100, (table, p.model, q, eta)
                     point_rows.append([table, ident, fmt(q), fmt(h), ok_class(q, p.qbep), cate,
-                                       fmt(shaft)])
+                                       fmt(shaft), fmt(eta), fmt(round(p.npsh_required(q), 1))])
         assert served == set(flows), (table, sorted(set(flows) - served))
 
     with open(os.path.join(here, "pumps.csv"), "w", newline="", encoding="utf-8") as f:
@@ -384,7 +403,7 @@ def main():
         w.writerows(pump_rows)
     with open(os.path.join(here, "points.csv"), "w", newline="", encoding="utf-8") as f:
         w = csv.writer(f, lineterminator="\n")
-        w.writerow(["Series", "IdPump", "WaterOut", "PSI", "Ok", "Cate", "P2"])
+        w.writerow(["Series", "IdPump", "WaterOut", "PSI", "Ok", "Cate", "P2", "Eta", "NPSHr"])
         w.writerows(point_rows)
     print(f"{len(pump_rows)} pumps, {len(point_rows)} points")
 

@@ -103,7 +103,7 @@ private:
         return false;
     }
 
-    // A value of a column the selection does not read (QBep, P2): none when
+    // A value of a column the selection does not read (QBep): none when
     // the cell is empty; a warning and none when it is not a number above
     // zero.
     std::optional<double> optionalMeasure(const QString &table, const QVariant &id, const QVariant &flow,
@@ -227,6 +227,61 @@ private:
         return groups;
     }
 
+    // A value of a curve column (Eta, P2, NPSHr): none when the cell is
+    // empty; a finding and none when it is not a finite number of at least 0,
+    // or not above 0 where the highest allowed is given (an efficiency).
+    std::optional<double> curveValue(const QString &table, const QVariant &id, const QVariant &flow,
+                                     const QString &column, const QVariant &value, double highest = HUGE_VAL)
+    {
+        if (value.isNull() || value.toString().trimmed().isEmpty())
+            return std::nullopt;
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        if (!ok) {
+            add(table, id, flow, QStringLiteral("%1 '%2' is not a number").arg(column, value.toString()));
+            return std::nullopt;
+        }
+        if (!std::isfinite(d)) {
+            add(table, id, flow, QStringLiteral("%1 '%2' is not a finite number").arg(column, value.toString()));
+            return std::nullopt;
+        }
+        if (d < 0) {
+            add(table, id, flow, QStringLiteral("%1 %2 is below zero").arg(column, valueText(value)));
+            return std::nullopt;
+        }
+        if (d > highest) {
+            add(table, id, flow,
+                QStringLiteral("%1 %2 is above %3").arg(column, valueText(value), NumberText::formatGeneral(highest)));
+            return std::nullopt;
+        }
+        return d;
+    }
+
+    // The curve columns the table lacks, said once for the table: the checks
+    // that need them are skipped, and a user should know they were.
+    void warnMissingCurveColumns(const QString &table, bool hasEta, bool hasP2, bool hasNpshr)
+    {
+        QStringList missing;
+        if (!hasEta)
+            missing.append(QStringLiteral("Eta"));
+        if (!hasP2)
+            missing.append(QStringLiteral("P2"));
+        if (!hasNpshr)
+            missing.append(QStringLiteral("NPSHr"));
+        if (missing.isEmpty())
+            return;
+        const QString headline = !hasP2    ? QStringLiteral("no power data")
+                                 : !hasEta ? QStringLiteral("no efficiency data")
+                                           : QStringLiteral("no NPSHr data");
+        QString columns = missing.constLast();
+        if (missing.size() > 1)
+            columns = QStringList(missing.cbegin(), missing.cend() - 1).join(QStringLiteral(", "))
+                      + QStringLiteral(" or ") + columns;
+        warn(table, {}, {},
+             QStringLiteral("%1: no column %2; the checks that need %3 are skipped")
+                 .arg(headline, columns, missing.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")));
+    }
+
     void checkFlows(const QString &table, const QString &pumpTable,
                     const std::optional<QHash<qint64, PumpFacts>> &groups)
     {
@@ -237,20 +292,52 @@ private:
         };
         std::map<qint64, std::vector<Point>> curves;
         std::map<std::pair<qint64, double>, int> rowsPerPoint;
-        // Per pump: its highest flow, and its rows whose shaft power passes
-        // its motor (the lowest such flow, its P2, and how many).
-        struct Overload
+        // Rows of a pump that a warning is about: the lowest such flow, the
+        // figures shown for it, and how many rows there are.
+        struct Questioned
         {
             double flow;
-            double p2;
+            double value;
+            double reference;   // the motor's rating, or the power the row should take
             int rows;
         };
+        const auto question = [](std::map<qint64, Questioned> &into, qint64 id, const Questioned &row) {
+            const auto seen = into.find(id);
+            if (seen == into.end()) {
+                into[id] = row;
+                return;
+            }
+            const int rows = seen->second.rows + 1;
+            if (row.flow < seen->second.flow)
+                seen->second = row;
+            seen->second.rows = rows;
+        };
+        // Per pump: its highest flow, the flow of its row stored last, its
+        // first row stored after one at a higher flow, its rows whose shaft
+        // power passes its motor, and those whose shaft power does not match
+        // their head and efficiency.
         std::map<qint64, double> lastFlow;
-        std::map<qint64, Overload> overloads;
+        std::map<qint64, double> storedBefore;
+        std::map<qint64, std::pair<double, double>> outOfOrder;   // flow, and the flow stored before it
+        std::map<qint64, Questioned> overloads;
+        std::map<qint64, Questioned> mismatches;
 
+        const bool hasEta = hasColumn(table, QStringLiteral("Eta"));
         const bool hasP2 = hasColumn(table, QStringLiteral("P2"));
-        QSqlQuery q = select(QStringLiteral("SELECT IdPump, WaterOut, PSI, Ok, Cate%1 FROM %2")
-                                 .arg(hasP2 ? QStringLiteral(", P2") : QString(), table));
+        const bool hasNpshr = hasColumn(table, QStringLiteral("NPSHr"));
+        warnMissingCurveColumns(table, hasEta, hasP2, hasNpshr);
+        QStringList columns = flowTableColumns();
+        const auto optionalColumn = [&columns](bool has, const QString &name) {
+            if (!has)
+                return -1;
+            columns.append(name);
+            return int(columns.size() - 1);
+        };
+        const int etaColumn = optionalColumn(hasEta, QStringLiteral("Eta"));
+        const int p2Column = optionalColumn(hasP2, QStringLiteral("P2"));
+        const int npshrColumn = optionalColumn(hasNpshr, QStringLiteral("NPSHr"));
+        // Without ORDER BY the table is read in the order it stores its rows.
+        QSqlQuery q = select(QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), table));
         while (q.next()) {
             const std::optional<double> id =
                 number(table, {}, q.value(1), QStringLiteral("IdPump"), q.value(0), Kind::Whole);
@@ -263,6 +350,20 @@ private:
             number(table, idValue, flowValue, QStringLiteral("Ok"), q.value(3), Kind::Whole);
             const std::optional<double> cate =
                 number(table, idValue, flowValue, QStringLiteral("Cate"), q.value(4), Kind::Whole);
+            std::optional<double> eta;
+            std::optional<double> p2;
+            if (hasEta)
+                eta = curveValue(table, idValue, flowValue, QStringLiteral("Eta"), q.value(etaColumn), 100);
+            if (hasP2)
+                p2 = curveValue(table, idValue, flowValue, QStringLiteral("P2"), q.value(p2Column));
+            if (hasNpshr)
+                curveValue(table, idValue, flowValue, QStringLiteral("NPSHr"), q.value(npshrColumn));
+            // A pump that moves water does it at some efficiency; 0 is the
+            // efficiency at flow 0 only.
+            if (eta && *eta == 0 && flow && *flow > 0) {
+                add(table, idValue, flowValue, QStringLiteral("Eta 0 at a flow above 0"));
+                eta.reset();
+            }
             if (!id)
                 continue;
             const qint64 key = qint64(*id);
@@ -283,20 +384,19 @@ private:
             const auto last = lastFlow.find(key);
             if (last == lastFlow.end() || *flow > last->second)
                 lastFlow[key] = *flow;
-            if (hasP2) {
-                const std::optional<double> p2 =
-                    optionalMeasure(table, idValue, flowValue, QStringLiteral("P2"), q.value(5));
+            const auto before = storedBefore.find(key);
+            if (before != storedBefore.end() && *flow < before->second && !outOfOrder.count(key))
+                outOfOrder[key] = {*flow, before->second};
+            storedBefore[key] = *flow;
+            if (p2) {
                 const std::optional<double> rated =
                     groups && groups->contains(key) ? groups->value(key).ratedKw : std::nullopt;
-                if (p2 && rated && *p2 > *rated) {
-                    const auto seen = overloads.find(key);
-                    if (seen == overloads.end())
-                        overloads[key] = Overload{*flow, *p2, 1};
-                    else {
-                        ++seen->second.rows;
-                        if (*flow < seen->second.flow)
-                            seen->second = Overload{*flow, *p2, seen->second.rows};
-                    }
+                if (rated && *p2 > *rated)
+                    question(overloads, key, Questioned{*flow, *p2, *rated, 1});
+                if (eta && psi && *eta > 0) {
+                    const double expected = CatalogueChecker::shaftPowerKw(*flow, *psi, *eta);
+                    if (std::fabs(*p2 - expected) > CatalogueChecker::kPowerTolerance * expected)
+                        question(mismatches, key, Questioned{*flow, *p2, expected, 1});
                 }
             }
             if (++rowsPerPoint[{key, *flow}] == 2)
@@ -334,15 +434,29 @@ private:
                                   NumberText::formatGeneral(*qBep)));
             }
         }
-        for (const auto &[id, overload] : overloads) {
-            const QString where = overload.rows == 1
-                                      ? QStringLiteral("at this flow")
-                                      : QStringLiteral("at %1 rows, the first at this flow").arg(overload.rows);
+        const auto where = [](const Questioned &row) {
+            return row.rows == 1 ? QStringLiteral("at this flow")
+                                 : QStringLiteral("at %1 rows, the first at this flow").arg(row.rows);
+        };
+        for (const auto &[id, overload] : overloads)
             warn(table, id, overload.flow,
                  QStringLiteral("shaft power P2 %1 kW is above the motor's HP %2 kW %3")
-                     .arg(NumberText::formatGeneral(overload.p2),
-                          NumberText::formatGeneral(*groups->value(id).ratedKw), where));
-        }
+                     .arg(NumberText::formatGeneral(overload.value), NumberText::formatGeneral(overload.reference),
+                          where(overload)));
+        for (const auto &[id, mismatch] : mismatches)
+            warn(table, id, mismatch.flow,
+                 QStringLiteral("shaft power P2 %1 kW is not ρ·g·Q·H/η = %2 kW of its flow, head and Eta "
+                                "(%3 % apart, more than %4 %) %5")
+                     .arg(NumberText::formatGeneral(mismatch.value),
+                          NumberText::formatGeneral(std::round(mismatch.reference * 1000) / 1000),
+                          NumberText::formatGeneral(
+                              std::round(std::fabs(mismatch.value - mismatch.reference) / mismatch.reference * 100)),
+                          NumberText::formatGeneral(CatalogueChecker::kPowerTolerance * 100), where(mismatch)));
+        for (const auto &[id, order] : outOfOrder)
+            warn(table, id, order.first,
+                 QStringLiteral("rows are not stored in flow order: this one follows WaterOut %1 (the program "
+                                "sorts them; check for a mistyped flow)")
+                     .arg(NumberText::formatGeneral(order.second)));
     }
 
     QSqlDatabase m_db;
@@ -362,6 +476,13 @@ QString CatalogueFinding::toString() const
 }
 
 namespace CatalogueChecker {
+
+double shaftPowerKw(double flow, double head, double etaPercent)
+{
+    constexpr double waterDensity = 1000;   // kg/m³
+    constexpr double gravity = 9.81;        // m/s²
+    return waterDensity * gravity * (flow / 3600) * head / (etaPercent / 100) / 1000;
+}
 
 CatalogueReport review(const QString &file)
 {

@@ -9,7 +9,8 @@
 // its pump table, once there; one flow-table row per pump and flow; the same
 // Cate in both tables; no empty IdPump, WaterOut, PSI, Ok or Cate; every one
 // a finite number, whole where it counts, flows and heads not below zero; a
-// head that does not rise with flow.
+// head that does not rise with flow; and the curve columns where the flow
+// table has them (see CatalogueReport).
 struct CatalogueFinding
 {
     QString table;
@@ -24,10 +25,20 @@ struct CatalogueFinding
 // What a check found: findings the selection would trip over, and warnings
 // about data it reads but an engineer would question.
 //
+// The flow table may have curve columns besides the ones the selection reads:
+// Eta (the pump's efficiency in %), P2 (its shaft power in kW) and NPSHr (the
+// NPSH it requires, in m). A cell of those that is not a finite number, is
+// below zero, or an Eta above 100 or of 0 at a flow above 0, is a finding: the
+// pump's curve cannot be read or drawn with it. An empty cell is no value.
+//
 // Warnings: a pump whose rows reach past 1.5 x its best-efficiency flow
-// (where the pump table has a QBep column), and a pump whose shaft power at
-// one of its flows passes its motor's rating (where the flow table has a P2
-// column, the shaft power in kW, to compare with HP, the motor's rated kW).
+// (where the pump table has a QBep column); a pump whose shaft power at one
+// of its flows passes its motor's rating (P2 above HP, the motor's rated kW);
+// a P2 that differs from the power the pump's head and efficiency give, by
+// more than kPowerTolerance (see shaftPowerKw()); a pump whose rows are not
+// stored in ascending flow (the program sorts them, but out of order is how a
+// mistyped flow shows); a flow table without Eta, P2 or NPSHr, whose checks
+// are then skipped ("no power data", "no efficiency data", "no NPSHr data").
 // A maker's curve ends near 1.3 to 1.4 x QBep and never past the motor.
 struct CatalogueReport
 {
@@ -36,6 +47,16 @@ struct CatalogueReport
 };
 
 namespace CatalogueChecker {
+// How far a row's P2 may lie from shaftPowerKw() of its flow, head and Eta, as
+// a share of the latter, before it is questioned. Catalogues print P2, head and
+// efficiency rounded and read off drawn curves; a few per cent apart is usual,
+// a tenth is a wrong column or unit.
+inline constexpr double kPowerTolerance = 0.10;
+
+// The shaft power in kW a pump takes to lift water (1000 kg/m³, g = 9.81 m/s²)
+// at flow m³/h to head m with efficiency etaPercent %: ρ·g·(Q/3600)·H/η / 1000.
+double shaftPowerKw(double flow, double head, double etaPercent);
+
 // Throws PlatformError when the file cannot be opened as a catalogue.
 CatalogueReport review(const QString &file);
 // The findings of review().

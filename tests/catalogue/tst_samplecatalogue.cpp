@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -29,6 +30,8 @@ private slots:
     void queryPlansUseIndexes();
     void seriesLookLikeACatalogue_data();
     void seriesLookLikeACatalogue();
+    void curveColumnsHoldTogether_data();
+    void curveColumnsHoldTogether();
     void saysWhatItIs();
     void namesNoSupplier();
     void rollbackJournal();
@@ -166,6 +169,75 @@ void TstSampleCatalogue::seriesLookLikeACatalogue()
         highestServed = highestServed || own.size() == flows.size();
     }
     QVERIFY(highestServed);
+}
+
+void TstSampleCatalogue::curveColumnsHoldTogether_data()
+{
+    queryPlansUseIndexes_data();
+}
+
+// Every row has its efficiency, shaft power and NPSHr, and they go together
+// as they do in a pump: P2 = ρ·g·Q·H/η (water, 1000 kg/m³, g = 9.81 m/s²)
+// within the check's tolerance; the efficiency highest at the row nearest the
+// best-efficiency flow, rising towards it and falling past it, its peak that
+// of a real pump; the NPSH required rising with flow, a few metres.
+void TstSampleCatalogue::curveColumnsHoldTogether()
+{
+    QFETCH(QString, table);
+    QSqlQuery q(m_connection.database());
+    QVERIFY2(q.exec(QStringLiteral("SELECT o.IdPump, o.WaterOut, o.PSI, o.Eta, o.P2, o.NPSHr, p.QBep, p.PumpModel "
+                                   "FROM %1_Out o JOIN %1 p ON p.IdPump = o.IdPump ORDER BY o.IdPump, o.WaterOut")
+                         .arg(table)),
+             qPrintable(q.lastError().text()));
+    struct Row
+    {
+        double flow;
+        double eta;
+        double npshr;
+    };
+    std::map<int, std::vector<Row>> rowsOf;
+    std::map<int, std::pair<QString, double>> pumps;   // model and QBep
+    while (q.next()) {
+        const int id = q.value(0).toInt();
+        const double flow = q.value(1).toDouble();
+        const double head = q.value(2).toDouble();
+        const QString where = QStringLiteral("%1 at %2").arg(q.value(7).toString()).arg(flow);
+        for (int column = 3; column <= 5; ++column)
+            QVERIFY2(!q.isNull(column) && q.value(column).toString() != QString(), qPrintable(where));
+        const double eta = q.value(3).toDouble();
+        const double p2 = q.value(4).toDouble();
+        QVERIFY2(eta > 0 && eta <= 100, qPrintable(where));
+        const double expected = 1000 * 9.81 * (flow / 3600) * head / (eta / 100) / 1000;
+        QVERIFY2(std::fabs(p2 - expected) <= CatalogueChecker::kPowerTolerance * expected,
+                 qPrintable(QStringLiteral("%1: P2 %2 kW, ρ·g·Q·H/η %3 kW").arg(where).arg(p2).arg(expected)));
+        rowsOf[id].push_back(Row{flow, eta, q.value(5).toDouble()});
+        pumps[id] = {q.value(7).toString(), q.value(6).toDouble()};
+    }
+    QVERIFY(!rowsOf.empty());
+    for (const auto &[id, rows] : rowsOf) {
+        const auto &[model, qBep] = pumps[id];
+        size_t peak = 0;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const QString where = QStringLiteral("%1 at %2").arg(model).arg(rows[i].flow);
+            if (std::fabs(rows[i].flow - qBep) < std::fabs(rows[peak].flow - qBep))
+                peak = i;
+            QVERIFY2(rows[i].npshr > 0.3 && rows[i].npshr < 10, qPrintable(where));
+            if (i == 0)
+                continue;
+            QVERIFY2(rows[i].npshr >= rows[i - 1].npshr, qPrintable(where));
+            if (rows[i].flow <= qBep)
+                QVERIFY2(rows[i].eta >= rows[i - 1].eta, qPrintable(where));
+            if (rows[i - 1].flow >= qBep)
+                QVERIFY2(rows[i].eta <= rows[i - 1].eta, qPrintable(where));
+        }
+        for (const Row &row : rows)
+            QVERIFY2(row.eta <= rows[peak].eta, qPrintable(model));
+        // Small threaded pumps peak near 35 %, large end-suction and
+        // multistage ones near 80 %; rows at most a fifth off QBep lie near it.
+        if (std::fabs(rows[peak].flow - qBep) <= 0.2 * qBep)
+            QVERIFY2(rows[peak].eta >= 30 && rows[peak].eta <= 85,
+                     qPrintable(QStringLiteral("%1: %2 % at %3").arg(model).arg(rows[peak].eta).arg(rows[peak].flow)));
+    }
 }
 
 void TstSampleCatalogue::saysWhatItIs()

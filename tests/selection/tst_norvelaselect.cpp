@@ -321,14 +321,21 @@ private slots:
     // line marked, and alone they leave the status 0.
     void checkWarnsApart()
     {
-        // Every series sound, so that the warning is all there is.
+        // Every series sound, its curve columns too (efficiency 80 %, the
+        // shaft power that goes with it), so that the warning is all there is.
         const QString file = m_dir.filePath("warned.sqlite");
         QFile::remove(file);
-        for (const QString &table : SeriesTables::all())
+        for (const QString &table : SeriesTables::all()) {
             TestCatalogue::addSeries(file, table,
                                      {{1, 1, "CR 10-4", "DN40", "DN40", 4, 2.2, 4.9},
                                       {3, 2, "CR 10-9", "DN40", "DN40", 9, 5.5, 11.2}},
                                      {{1, 10, 40, 2, 1}, {1, 20, 32, 1, 1}, {3, 10, 55, 3, 2}, {3, 20, 45, 3, 2}});
+            TestCatalogue::exec(file, {"ALTER TABLE " + table + "_Out ADD COLUMN Eta",
+                                       "ALTER TABLE " + table + "_Out ADD COLUMN P2",
+                                       "ALTER TABLE " + table + "_Out ADD COLUMN NPSHr",
+                                       "UPDATE " + table
+                                           + "_Out SET Eta = 80, P2 = 9.81 * WaterOut * PSI / 3600 / 0.8, NPSHr = 2"});
+        }
         TestCatalogue::exec(file, {"ALTER TABLE " + m_series + " ADD COLUMN QBep",
                                    "UPDATE " + m_series + " SET QBep = 10 WHERE IdPump = 3"});
         const QString warning = "warning: " + m_series + "_Out, IdPump 3, WaterOut 20: rows reach 2 × QBep 10, "
@@ -337,7 +344,8 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts), QStringList{warning});
 
-        TestCatalogue::exec(file, {"INSERT INTO " + m_series + "_Out VALUES (9, 10, 30, 1, 1)"});
+        TestCatalogue::exec(file, {"INSERT INTO " + m_series
+                                   + "_Out (IdPump, WaterOut, PSI, Ok, Cate) VALUES (9, 10, 30, 1, 1)"});
         r = runSelect({"--check", file});
         QCOMPARE(r.exitCode, 1);
         const QStringList lines = QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
