@@ -48,6 +48,12 @@ QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &va
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
+    // Qt's PostgreSQL driver prepares with PREPARE, which takes no DDL.
+    if (values.isEmpty()) {
+        if (!q.exec(sql))
+            fail(sql, q.lastError());
+        return q;
+    }
     if (!q.prepare(sql))
         fail(sql, q.lastError());
     for (int i = 0; i < values.size(); ++i)
@@ -187,6 +193,7 @@ void writeServer(const QSqlDatabase &db, const std::vector<Table> &tables, Catal
 {
     // Readers that are reading keep the push waiting here until they end;
     // readers that come later wait for the push.
+    run(db, Statements::quietNotices());
     run(db, Statements::createVersionTable());
     run(db, Statements::lockVersionExclusive());
 

@@ -102,6 +102,11 @@ QString createVersionTable()
     return QStringLiteral("CREATE TABLE IF NOT EXISTS ") + versionTable + QStringLiteral(" (Version bigint NOT NULL)");
 }
 
+QString quietNotices()
+{
+    return QStringLiteral("SET LOCAL client_min_messages = warning");
+}
+
 QString bumpVersion()
 {
     return QStringLiteral("UPDATE ") + versionTable + QStringLiteral(" SET Version = Version + 1");
@@ -109,7 +114,7 @@ QString bumpVersion()
 
 QString insertFirstVersion()
 {
-    return QStringLiteral("INSERT INTO ") + versionTable + QStringLiteral(" (Version) SELECT 1 WHERE NOT EXISTS "
+    return QStringLiteral("INSERT INTO ") + versionTable + QStringLiteral(" (Version) SELECT 0 WHERE NOT EXISTS "
                                                                           "(SELECT 1 FROM ")
            + versionTable + u')';
 }

@@ -67,7 +67,9 @@ QString hasVersionTable();
 QString lockVersionShared();
 QString lockVersionExclusive();
 QString createVersionTable();
-// Raises the version by one (the table holds at most one row).
+// Keeps the server's notices (a table already there) out of the output.
+QString quietNotices();
+// Raises the version by one (the table holds at most one row, 0 when new).
 QString bumpVersion();
 QString insertFirstVersion();
 // The notification a push raises once it has committed a catalogue.

@@ -69,22 +69,18 @@ private:
         return f.fileName();
     }
 
-    // A small catalogue of one series whose pumps, models and heads carry
-    // the mark given, so that an answer tells which catalogue it came from.
-    QString markedCatalogue(const QString &name, int mark)
+    // A copy of the sample catalogue whose series kSeries has its models
+    // marked and its heads scaled, so that an answer tells which catalogue
+    // it came from.
+    QString markedCatalogue(const QString &name, const QString &mark, double headScale)
     {
         const QString file = m_dir.filePath(name);
         QFile::remove(file);
-        using TestCatalogue::Point;
-        QList<TestCatalogue::Pump> pumps;
-        QList<Point> points;
-        for (int id = 1; id <= 6; ++id) {
-            pumps.append({id + mark, 1, QStringLiteral("M%1-%2").arg(mark).arg(id), "DN40", "DN32", 2, 3.0, 6.5});
-            const double h0 = 20 + id * 5 + mark;
-            points.append(Point{id + mark, 10, h0, 1, 1});
-            points.append(Point{id + mark, 20, h0 - 6, 1, 1});
-        }
-        TestCatalogue::addSeries(file, kSeries, pumps, points);
+        if (!QFile::copy(QStringLiteral(NORVELA_SAMPLE_CATALOGUE_FILE), file))
+            qFatal("cannot copy the sample catalogue");
+        QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        TestCatalogue::exec(file, {QStringLiteral("UPDATE %1 SET PumpModel = '%2 ' || PumpModel").arg(kSeries, mark),
+                                   QStringLiteral("UPDATE %1_Out SET PSI = PSI * %2").arg(kSeries).arg(headScale)});
         return file;
     }
 
@@ -117,8 +113,8 @@ private slots:
         // push makes are readable by reader from the start.
         QVERIFY2(m_server.psql(QStringLiteral("postgres"),
                                QStringLiteral("CREATE ROLE reader LOGIN PASSWORD 'read-pw'; "
-                                              "CREATE ROLE writer LOGIN PASSWORD 'write-pw'; "
-                                              "CREATE DATABASE catalogue")),
+                                              "CREATE ROLE writer LOGIN PASSWORD 'write-pw'"))
+                     && m_server.psql(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE catalogue")),
                  qPrintable(m_server.error()));
         QVERIFY2(m_server.psql(kDatabase,
                                QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT ON TABLES TO "
@@ -243,8 +239,9 @@ private slots:
     void pushRefusesADamagedCatalogue()
     {
         const qint64 before = serverVersion();
-        const QString file = markedCatalogue(QStringLiteral("damaged.sqlite"), 0);
-        TestCatalogue::exec(file, {QStringLiteral("UPDATE %1_Out SET PSI = 99 WHERE WaterOut = 20").arg(kSeries)});
+        const QString file = markedCatalogue(QStringLiteral("damaged.sqlite"), QStringLiteral("D"), 1);
+        TestCatalogue::exec(file,
+                            {QStringLiteral("UPDATE %1_Out SET PSI = 999 WHERE IdPump = 1 AND WaterOut = 115").arg(kSeries)});
         const CataloguePush::Result r = CataloguePush::push(file, address(QStringLiteral("postgres")));
         QVERIFY(!r.findings.isEmpty());
         QVERIFY2(r.findings.first().toString().contains("head rises with flow"),
@@ -253,7 +250,7 @@ private slots:
         QCOMPARE(r.tables, 0);
 
         // A role that may not write gets the server's refusal, and nothing changes.
-        const QString good = markedCatalogue(QStringLiteral("good.sqlite"), 0);
+        const QString good = markedCatalogue(QStringLiteral("good.sqlite"), QStringLiteral("G"), 1);
         try {
             CataloguePush::push(good, address(QStringLiteral("reader")));
             QFAIL("a read-only role pushed a catalogue");
@@ -268,11 +265,11 @@ private slots:
     // a push each reader's next selection sees the new catalogue.
     void pushWhileReadersSelect()
     {
-        const QString a = markedCatalogue(QStringLiteral("a.sqlite"), 100);
-        const QString b = markedCatalogue(QStringLiteral("b.sqlite"), 200);
+        const QString a = markedCatalogue(QStringLiteral("a.sqlite"), QStringLiteral("A"), 1);
+        const QString b = markedCatalogue(QStringLiteral("b.sqlite"), QStringLiteral("B"), 1.5);
         const QString reader = address(QStringLiteral("reader"));
-        const QString flow = QStringLiteral("15");
-        const QString pressure = QStringLiteral("130");
+        const QString flow = QStringLiteral("70");
+        const QString pressure = QStringLiteral("42");
 
         QByteArray answerA, answerB;
         for (const auto &[file, answer] : {std::pair{a, &answerA}, std::pair{b, &answerB}}) {
@@ -280,8 +277,12 @@ private slots:
             dm.openCatalogue({}, file);
             *answer = selectOnce(dm, flow, pressure);
         }
-        QVERIFY2(answerA.contains("\"outcome\":\"pump\"") && answerA.contains("M100"), answerA.constData());
-        QVERIFY(answerA != answerB);
+        // Each catalogue picks another pump: a mix would pair one's IdPump
+        // with the other's model.
+        QVERIFY2(answerA.contains("\"outcome\":\"pump\"") && answerA.contains("\"A "), answerA.constData());
+        QVERIFY2(answerB.contains("\"outcome\":\"pump\"") && answerB.contains("\"B "), answerB.constData());
+        const auto idOf = [](const QByteArray &line) { return line.mid(line.indexOf("\"IdPump\":"), 14); };
+        QVERIFY2(idOf(answerA) != idOf(answerB), answerA + '\n' + answerB);
 
         QVERIFY(CataloguePush::push(a, address(QStringLiteral("postgres"))).findings.isEmpty());
         TDataModule1 dm;
