@@ -112,9 +112,9 @@ void BM_PushSample(benchmark::State &state)
 
 BENCHMARK(BM_SelectionSQLite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SelectionPostgres)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BatchSQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_BatchPostgres)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_PushSample)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BatchSQLite)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_BatchPostgres)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PushSample)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 int main(int argc, char **argv)
 {
