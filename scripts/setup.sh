@@ -33,6 +33,7 @@ packages=(
     xvfb xauth xdotool openbox x11-utils imagemagick
     cups printer-driver-cups-pdf poppler-utils
     libbenchmark-dev
+    postgresql libqt6sql6-psql libpq-dev
 )
 
 as_root() {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "statements.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QSqlQuery;
 
@@ -14,6 +18,17 @@ class QSqlQuery;
 // not a database fails here with the engine's message, as a PlatformError. A
 // catalogue in WAL journal mode is read only from a read-only file system (as
 // immutable) and refused elsewhere.
+//
+// A name that is a PostgreSQL connection address (postgresql://host:port/db
+// or postgres://..., with any of libpq's parameters after '?') opens that
+// database on the server through Qt's QPSQL driver instead. The address holds
+// no password: libpq takes it from ~/.pgpass, or from a service named with
+// ?service= in pg_service.conf; an address with one is refused. A connection
+// attempt gives up after connect_timeout seconds (5 unless the address or
+// PGCONNECT_TIMEOUT says otherwise). The server's role should only read;
+// writeWarning() says when it could change the catalogue. When the server
+// goes away, the next read transaction connects again; while it cannot, every
+// read fails with the server's message.
 class CatalogueConnection
 {
 public:
@@ -27,6 +42,31 @@ public:
     bool isOpen() const;
     QString databaseFile() const { return m_file; }
     QSqlDatabase database() const;
+
+    // Whether name is a PostgreSQL connection address rather than a file.
+    static bool isServerAddress(const QString &name);
+    // The catalogue the settings name: DataBasePath + DataBaseName as they
+    // stand, or DataBaseName alone when it is a server address.
+    static QString location(const QString &dataBasePath, const QString &dataBaseName);
+
+    // The connect options for Qt's QPSQL driver that reach the server at a
+    // postgresql:// address, with the bounded wait added. Throws
+    // PlatformError for an address libpq cannot read or one with a password.
+    static QString serverConnectOptions(const QString &address);
+
+    Statements::Dialect dialect() const { return m_dialect; }
+    // Empty, or a plain sentence saying that the server lets this
+    // connection's role change the catalogue.
+    const QString &writeWarning() const { return m_writeWarning; }
+    // Changes each time the connection is made again after a loss; what was
+    // prepared on the old one must be prepared again.
+    int generation() const { return m_generation; }
+    // Called before the connection is made again, so that statements
+    // prepared on it are let go first.
+    std::function<void()> beforeReconnect;
+    // Throws PlatformError with the server's message while the server cannot
+    // be reached.
+    void requireReachable() const;
 
     // Keeps one read transaction over the statements sent while it lives:
     // they see one state of the file and the file is locked and checked for
@@ -54,8 +94,27 @@ public:
     static QString engineMessage(const QSqlError &error);
 
 private:
+    void openServer(const QString &address);
+    void connectServer();
+    bool beginServerRead();
+    // PostgreSQL: the connection is lost; a statement in the transaction failed.
+    bool serverConnectionBad() const;
+    bool serverTransactionFailed() const;
+    void reconnect();
+    bool execPlain(const QString &sql);
+
     QString m_connectionName;
     QString m_file;
+    Statements::Dialect m_dialect = Statements::Dialect::SQLite;
+    QString m_writeWarning;
+    QString m_unreachable;   // the server's message while it cannot be reached
+    int m_generation = 0;
+    bool m_hasVersionTable = false;
+    bool m_inTransaction = false;                  // PostgreSQL: a read transaction is open
+    std::optional<qint64> m_transactionVersion;   // PostgreSQL: read once a transaction
+    qint64 m_noVersion = 0;
+    std::unique_ptr<QSqlQuery> m_lockQuery;
+    std::unique_ptr<QSqlQuery> m_rollbackQuery;
     // Prepared once: each is sent for every selection.
     QSqlQuery &prepared(std::unique_ptr<QSqlQuery> &slot, const QString &sql);
     std::unique_ptr<QSqlQuery> m_versionQuery;

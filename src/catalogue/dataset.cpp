@@ -43,6 +43,7 @@ void Dataset::open(const QVariantList &parameters)
         m_prepared.remove(m_sql);
         throw PlatformError(CatalogueConnection::engineMessage(e));
     };
+    m_connection.requireReachable();
     std::shared_ptr<QSqlQuery> &query = m_prepared[m_sql];
     if (!query) {
         auto prepared = std::make_shared<QSqlQuery>(m_connection.database());

@@ -10,6 +10,11 @@ TDataModule1::TDataModule1()
     // Until their first use the query objects carry a text that is never run.
     for (Dataset *q : queries())
         q->setSql(QStringLiteral("Select *\nFrom PumpName"));
+    // A server connection made again after a loss prepares anew.
+    ADOConnection1.beforeReconnect = [this] {
+        for (Dataset *q : queries())
+            q->releaseStatements();
+    };
 }
 
 void TDataModule1::openCatalogue(const QString &dataBasePath, const QString &dataBaseName)
@@ -18,7 +23,7 @@ void TDataModule1::openCatalogue(const QString &dataBasePath, const QString &dat
         q->releaseStatements();
     m_flowTables.clear();
     ADOConnection1.close();
-    ADOConnection1.open(dataBasePath + dataBaseName);
+    ADOConnection1.open(CatalogueConnection::location(dataBasePath, dataBaseName));
     if (processMessages)
         processMessages();
 }

@@ -21,7 +21,8 @@ public:
     TDataModule1();
 
     // Opens the catalogue at DataBasePath + DataBaseName, joined as they
-    // stand. Throws PlatformError with the engine's message.
+    // stand, or the server DataBaseName names when it is a postgresql://
+    // address. Throws PlatformError with the engine's message.
     void openCatalogue(const QString &dataBasePath, const QString &dataBaseName);
 
     // Close, set the text, open with the values bound, and let pending window

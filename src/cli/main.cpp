@@ -24,15 +24,16 @@ void printOut(const QByteArray &bytes)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
 }
 
-// The catalogue given on the command line, or else the one the settings
-// store names (DataBasePath + DataBaseName, joined as they stand).
+// The catalogue given on the command line (a file or a postgresql://
+// address), or else the one the settings store names (DataBasePath +
+// DataBaseName, joined as they stand, or the address DataBaseName holds).
 QString catalogueFile(const CliArguments &args)
 {
     if (args.catalogue)
         return *args.catalogue;
     RegRec settings;
     ReadInstallSettings(settings, [](const QString &message) { printErr(message); });
-    return settings.DataBasePath + settings.DataBaseName;
+    return CatalogueConnection::location(settings.DataBasePath, settings.DataBaseName);
 }
 
 int check(const CliArguments &args)
@@ -63,6 +64,8 @@ int select(const CliArguments &args)
         printErr(QStringLiteral("norvela-select: cannot open the catalogue: %1").arg(e.message()));
         return 2;
     }
+    if (!dataModule.ADOConnection1.writeWarning().isEmpty())
+        printErr(QStringLiteral("norvela-select: warning: %1").arg(dataModule.ADOConnection1.writeWarning()));
     // Rows are answered in blocks, each reading one state of the catalogue:
     // the file is locked and checked for changes once a block rather than
     // once a row, and other programs can write between two blocks.

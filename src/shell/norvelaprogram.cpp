@@ -57,6 +57,10 @@ void NorvelaProgram::startUp()
     FormMain->setHelpFile(InstallSettings.HelpPath + InstallSettings.HelpFileName);
     DataModule1->openCatalogue(InstallSettings.DataBasePath, InstallSettings.DataBaseName);
     QCoreApplication::processEvents();
+    // A server role that could change the catalogue is said plainly; the
+    // program goes on, as it only reads.
+    if (const QString warning = DataModule1->ADOConnection1.writeWarning(); !warning.isEmpty())
+        MessageBox::show(warning, QStringLiteral("Catalogue"), QMessageBox::Warning);
 
     Navigator = std::make_unique<CategoryNavigator>(Selection);
     Form6 = new TForm6(*Navigator, main);

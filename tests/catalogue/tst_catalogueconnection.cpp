@@ -43,6 +43,8 @@ private slots:
     void initTestCase();
     void walCatalogueInAWritableFolder();
     void catalogueOnAReadOnlyMedium();
+    void serverAddresses_data();
+    void serverAddresses();
 
 private:
     // A catalogue with one series, pumps 1 to 3 at the flows 10 and 20.
@@ -54,6 +56,47 @@ private:
 void TstCatalogueConnection::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+}
+
+void TstCatalogueConnection::serverAddresses_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("options");   // empty: refused
+    QTest::newRow("file") << "/srv/Pump/Database/" << "db_Norvela.sqlite" << "/srv/Pump/Database/db_Norvela.sqlite"
+                          << QString();
+    QTest::newRow("host, port and database")
+        << "/srv/" << "postgresql://db.office:5433/norvela" << "postgresql://db.office:5433/norvela"
+        << "dbname='norvela';host='db.office';port='5433';connect_timeout=5";
+    QTest::newRow("own timeout kept, quotes and spaces passed on")
+        << "" << "postgres:///it's%20here?connect_timeout=2&application_name=a%5Cb"
+        << "postgres:///it's%20here?connect_timeout=2&application_name=a%5Cb"
+        << "connect_timeout='2';dbname='it\\'s here';application_name='a\\\\b'";
+    QTest::newRow("password refused") << "" << "postgresql://reader:secret@db/norvela"
+                                      << "postgresql://reader:secret@db/norvela" << "";
+}
+
+// DataBasePath is ignored for a server address; the address becomes libpq's
+// keywords, quoted, with the bounded wait added, and never with a password.
+void TstCatalogueConnection::serverAddresses()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    QFETCH(QString, location);
+    QFETCH(QString, options);
+    QCOMPARE(CatalogueConnection::location(path, name), location);
+    if (!CatalogueConnection::isServerAddress(location))
+        return;
+    qunsetenv("PGCONNECT_TIMEOUT");
+    try {
+        QCOMPARE(CatalogueConnection::serverConnectOptions(location), options);
+        QVERIFY(!options.isEmpty());
+    } catch (const PlatformError &e) {
+        QVERIFY2(options.isEmpty(), qPrintable(e.message()));
+        QVERIFY(e.message().contains("holds a password"));
+        QVERIFY(!e.message().contains("secret"));
+    }
 }
 
 QString TstCatalogueConnection::writeCatalogue(const QString &name, bool wal)
