@@ -90,7 +90,7 @@ const QString cAll = QStringLiteral("همه");
 
 TForm_SearchAll::TForm_SearchAll(TDataModule1 &dataModule, SelectionContext &context, TForm_Message &message,
                                  TForm_ResultPump &resultSheet, const TForm_PicData *pictures, QWidget *parent)
-    : FixedDialog(QSize(760, 540), parent),
+    : FixedDialog(QSize(960, 540), parent),
       m_dataModule(dataModule),
       m_context(context),
       m_message(message),
@@ -102,26 +102,26 @@ TForm_SearchAll::TForm_SearchAll(TDataModule1 &dataModule, SelectionContext &con
     // row stands at the right.
     auto *title = new QLabel(QStringLiteral("جستجوي پمپ در همه سري‌ها"), this);
     title->setFont(tahoma(20, true));
-    title->setGeometry(16, 10, 728, 32);
+    title->setGeometry(16, 10, 928, 32);
 
-    makeLabel(this, MatchTexts::flowLabel, QRect(640, 54, 104, 30));
-    m_flow = makeBox(this, "edtFlow", QRect(520, 54, 116, 30));
-    makeLabel(this, QStringLiteral("(m³/h)"), QRect(452, 54, 64, 30))->setLayoutDirection(Qt::LeftToRight);
-    makeLabel(this, MatchTexts::pressureLabel, QRect(346, 54, 100, 30));
-    m_pressure = makeBox(this, "edtPressure", QRect(226, 54, 116, 30));
-    makeLabel(this, QStringLiteral("(m)"), QRect(180, 54, 42, 30));
+    makeLabel(this, MatchTexts::flowLabel, QRect(840, 54, 104, 30));
+    m_flow = makeBox(this, "edtFlow", QRect(720, 54, 116, 30));
+    makeLabel(this, QStringLiteral("(m³/h)"), QRect(652, 54, 64, 30))->setLayoutDirection(Qt::LeftToRight);
+    makeLabel(this, MatchTexts::pressureLabel, QRect(546, 54, 100, 30));
+    m_pressure = makeBox(this, "edtPressure", QRect(426, 54, 116, 30));
+    makeLabel(this, QStringLiteral("(m)"), QRect(380, 54, 42, 30));
     m_search = makeButton(this, "btnSearch", QStringLiteral("جستجو"), QRect(16, 52, 150, 34));
 
-    makeLabel(this, QStringLiteral("گروه:"), QRect(664, 96, 80, 30));
+    makeLabel(this, QStringLiteral("گروه:"), QRect(864, 96, 80, 30));
     m_levelOne = new QComboBox(this);
     m_levelOne->setObjectName(QStringLiteral("cbbLevel1"));
     m_levelOne->setFont(tahoma(15));
-    m_levelOne->setGeometry(440, 96, 220, 30);
-    makeLabel(this, QStringLiteral("نوع:"), QRect(362, 96, 70, 30));
+    m_levelOne->setGeometry(640, 96, 220, 30);
+    makeLabel(this, QStringLiteral("نوع:"), QRect(562, 96, 70, 30));
     m_levelTwo = new QComboBox(this);
     m_levelTwo->setObjectName(QStringLiteral("cbbLevel2"));
     m_levelTwo->setFont(tahoma(15));
-    m_levelTwo->setGeometry(136, 96, 220, 30);
+    m_levelTwo->setGeometry(336, 96, 220, 30);
     m_levelOne->addItem(cAll, QString());
     for (const CategoryNode *node : CategoryTree::children(CategoryTree::RootCode))
         m_levelOne->addItem(node->caption, node->code);
@@ -129,11 +129,11 @@ TForm_SearchAll::TForm_SearchAll(TDataModule1 &dataModule, SelectionContext &con
 
     m_table = new QTableWidget(0, 6, this);
     m_table->setObjectName(QStringLiteral("tblCandidates"));
-    m_table->setGeometry(16, 136, 728, 340);
+    m_table->setGeometry(16, 136, 928, 340);
     m_table->setFont(tahoma(14));
     m_table->horizontalHeader()->setFont(tahoma(14, true));
     m_table->setHorizontalHeaderLabels({QStringLiteral("سري"), QStringLiteral("مدل"),
-                                        QStringLiteral("حاشيه ارتفاع %"), QStringLiteral("% آبدهي بهترين بازده"),
+                                        QStringLiteral("حاشيه ارتفاع %"), QStringLiteral("% بهترين بازده"),
                                         QStringLiteral("کلاس بازده"), QStringLiteral("بار الکتروموتور %")});
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -147,7 +147,7 @@ TForm_SearchAll::TForm_SearchAll(TDataModule1 &dataModule, SelectionContext &con
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("lblCount"));
     m_count->setFont(tahoma(15));
-    m_count->setGeometry(300, 490, 444, 34);
+    m_count->setGeometry(500, 490, 444, 34);
     m_open = makeButton(this, "btnOpen", QStringLiteral("نمايش برگه نتيجه"), QRect(16, 490, 190, 36));
     m_open->setEnabled(false);
 
@@ -225,10 +225,12 @@ void TForm_SearchAll::showCandidates()
     for (int row = 0; row < m_shown.size(); ++row) {
         const Candidate &c = m_shown.at(row);
         const CategoryNode *node = seriesNode(c.table);
-        const QStringList trail = node ? trailOf(*node).mid(1) : QStringList{c.table};
+        // The first level (Iranian or foreign) is the filter's; the whole
+        // trail is in the tooltip.
+        const QStringList trail = node ? trailOf(*node) : QStringList{c.table};
         const EfficiencyHint hint = EfficiencyHint::forClass(c.efficiencyClass.value_or(0));
-        auto *series = new QTableWidgetItem(trail.join(QStringLiteral(" ، ")));
-        series->setToolTip(series->text());
+        auto *series = new QTableWidgetItem(trail.mid(trail.size() > 1 ? 1 : 0).join(QStringLiteral(" ، ")));
+        series->setToolTip(trail.join(QStringLiteral(" ، ")));
         auto *model = new QTableWidgetItem(c.model);
         auto *cls = new QTableWidgetItem(c.efficiencyClass ? QString::number(*c.efficiencyClass)
                                                            : QStringLiteral("-"));
