@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QtGlobal>
 
@@ -50,3 +51,5 @@ struct Candidate
     bool overloaded() const { return has(CandidateReason::Code::MotorOverload); }
     bool offBep() const { return has(CandidateReason::Code::OffBep); }
 };
+
+Q_DECLARE_METATYPE(Candidate)
