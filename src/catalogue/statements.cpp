@@ -37,6 +37,16 @@ QString pumpCurveRows(const QString &tableName)
            + QStringLiteral(" WHERE IdPump = ? ORDER BY WaterOut");
 }
 
+QString seriesCurveRows(const QString &tableName)
+{
+    return QStringLiteral("SELECT * FROM ") + flowTable(tableName) + QStringLiteral(" ORDER BY IdPump, WaterOut");
+}
+
+QString seriesPumpRows(const QString &tableName)
+{
+    return QStringLiteral("SELECT * FROM ") + checkedTableName(tableName) + QStringLiteral(" ORDER BY IdPump");
+}
+
 QString pumpRow(const QString &tableName)
 {
     return QStringLiteral("Select * From ") + checkedTableName(tableName) + QStringLiteral(" Where(IdPump=?);");

@@ -33,6 +33,12 @@ QString flowTableRows(const QString &tableName);
 // curve columns (Eta, P2, NPSHr) the catalogue has.
 QString pumpCurveRows(const QString &tableName);
 
+// Every row and column of the flow table, for the curves of a whole series
+// read at once; in ascending IdPump, each pump's rows in ascending flow.
+QString seriesCurveRows(const QString &tableName);
+// Every row and column of the pump table, in ascending IdPump.
+QString seriesPumpRows(const QString &tableName);
+
 // The pump's row of the pump table (IdPump = ?).
 QString pumpRow(const QString &tableName);
 // Cate of one pump (IdPump = ?).

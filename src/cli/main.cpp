@@ -1,4 +1,5 @@
 #include "batchfile.h"
+#include "candidatescommand.h"
 #include "cataloguechecker.h"
 #include "cliarguments.h"
 #include "installsettings.h"
@@ -100,6 +101,10 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("norvela-select"));
+
+    // The candidate lists have a command line of their own.
+    if (CandidatesCommand::isRequested(QCoreApplication::arguments().mid(1)))
+        return CandidatesCommand::run(QCoreApplication::arguments().mid(1));
 
     CliArguments args;
     try {

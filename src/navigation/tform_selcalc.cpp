@@ -7,7 +7,7 @@
 #include "tform_pic2.h"
 
 TForm_SelCalc::TForm_SelCalc(SelectionContext &context, QWidget *parent)
-    : FixedDialog(QSize(409, 241), parent), m_context(context)
+    : FixedDialog(QSize(409, 321), parent), m_context(context)
 {
     setObjectName(QStringLiteral("TForm_SelCalc"));
     const QSize buttonSize(221, 57);
@@ -37,6 +37,15 @@ TForm_SelCalc::TForm_SelCalc(SelectionContext &context, QWidget *parent)
     });
     connect(findChild<PictureButton *>(QStringLiteral("SpeedButton3")), &QAbstractButton::clicked, this,
             &TForm_SelCalc::startSelection);
+
+    const QSize searchSize(190, 57);
+    auto *search = new PictureButton(QStringLiteral(":/info/selcalc_search.svg"), searchSize, this);
+    search->setObjectName(QStringLiteral("SpeedButtonSearch"));
+    search->setGeometry(QRect(QPoint(207, 252), searchSize));
+    connect(search, &QAbstractButton::clicked, this, [this] {
+        if (m_search)
+            m_search->exec();
+    });
 }
 
 void TForm_SelCalc::setScreens(TForm_Pic1 *flowAndPressure, TForm_Pic2 *pumpCount, TForm2 *firstCategoryScreen)

@@ -8,7 +8,8 @@ class TForm_Pic1;
 class TForm_Pic2;
 
 // The selection menu: the flow-and-pressure sheet, the pump-count guidance
-// and the start of a pump selection, three picture buttons in a staircase.
+// and the start of a pump selection, three picture buttons in a staircase;
+// below them the search over every series.
 class TForm_SelCalc : public FixedDialog
 {
     Q_OBJECT
@@ -17,6 +18,8 @@ public:
 
     // The screens the buttons open; they are created after this one.
     void setScreens(TForm_Pic1 *flowAndPressure, TForm_Pic2 *pumpCount, TForm2 *firstCategoryScreen);
+    // The search over every series, opened by the button below the staircase.
+    void setSearchScreen(QDialog *search) { m_search = search; }
 
 private:
     void startSelection();
@@ -25,4 +28,5 @@ private:
     TForm_Pic1 *m_pic1 = nullptr;
     TForm_Pic2 *m_pic2 = nullptr;
     TForm2 *m_form2 = nullptr;
+    QDialog *m_search = nullptr;
 };

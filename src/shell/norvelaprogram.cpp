@@ -14,6 +14,7 @@
 #include "tform_pic1.h"
 #include "tform_pic2.h"
 #include "tform_picdata.h"
+#include "tform_searchall.h"
 #include "tform_selcalc.h"
 #include "tform_tree.h"
 #include "tform_message.h"
@@ -75,7 +76,10 @@ void NorvelaProgram::startUp()
     Form_Tree = new TForm_Tree(main);
     Form_PicData = new TForm_PicData(main);
 
+    Form_SearchAll = new TForm_SearchAll(*DataModule1, Selection, *Form_Message, *Form_ResultPump, Form_PicData, main);
+
     Form_SelCalc->setScreens(Form_Pic1, Form_Pic2, Form2);
+    Form_SelCalc->setSearchScreen(Form_SearchAll);
     linkCategoryScreens(*Form2, *Form3, *Form4, *Form5, *Form6, *Form99, *Form_ResultPump, *Form_PicData);
     FormMain->setScreens(Form_SelCalc, Form_Tree, Form_Call);
 }

@@ -22,6 +22,7 @@ class TForm_Pic2;
 class TForm_PicData;
 class TForm_ResultPump;
 class TForm_SelCalc;
+class TForm_SearchAll;
 class TForm_Tree;
 
 // Every screen of the selection program, created once in a fixed order and
@@ -68,4 +69,5 @@ public:
     TForm_ResultPump *Form_ResultPump = nullptr;
     TForm_Tree *Form_Tree = nullptr;
     TForm_PicData *Form_PicData = nullptr;
+    TForm_SearchAll *Form_SearchAll = nullptr;
 };

@@ -18,6 +18,8 @@ inline const QList<StatementBuilder> &statementBuilders()
     static const QList<StatementBuilder> builders{
         {"flowTableRows", &Statements::flowTableRows, false},
         {"pumpCurveRows", &Statements::pumpCurveRows, true},
+        {"seriesCurveRows", &Statements::seriesCurveRows, false},
+        {"seriesPumpRows", &Statements::seriesPumpRows, false},
         {"pumpRow", &Statements::pumpRow, true},
         {"pumpGroup", &Statements::pumpGroup, true},
     };

@@ -19,12 +19,14 @@
 #include "tform_pic2.h"
 #include "tform_picdata.h"
 #include "tform_resultpump.h"
+#include "tform_searchall.h"
 #include "tform_selcalc.h"
 #include "tform_tree.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 
 int main(int argc, char **argv)
@@ -55,7 +57,9 @@ int main(int argc, char **argv)
     TForm_Call call(QStringLiteral("/nonexistent/"), &data.ADOConnection1);
     TForm_Tree tree;
     TForm_PicData pictures;
+    TForm_SearchAll search(data, context, message, sheet, &pictures);
     selCalc.setScreens(&pic1, &pic2, &f2);
+    selCalc.setSearchScreen(&search);
     linkCategoryScreens(f2, f3, f4, f5, f6, f99, sheet, pictures);
 
     // Walk to the deepest page so that every breadcrumb line is filled; the
@@ -72,11 +76,16 @@ int main(int argc, char **argv)
 
     QList<QWidget *> screens{&selCalc, &pic1, &pic2, &f2, &f3, &f4, &f5, &f6, &call, &tree, &sheet};
     // With a catalogue (fourth argument) the duty-point dialog is drawn too,
-    // for the series the walk ended on.
+    // for the series the walk ended on, and the search over every series for
+    // 60 m³/h and 30 m.
     const QString catalogue = args.value(4);
     if (!catalogue.isEmpty()) {
         data.openCatalogue(QString(), catalogue);
         screens.append(&f99);
+        search.findChild<QLineEdit *>(QStringLiteral("edtFlow"))->setText(QStringLiteral("60"));
+        search.findChild<QLineEdit *>(QStringLiteral("edtPressure"))->setText(QStringLiteral("30"));
+        search.search();
+        screens.append(&search);
     }
     if (!show.isEmpty()) {
         for (QWidget *w : screens)

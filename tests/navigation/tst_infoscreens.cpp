@@ -61,7 +61,7 @@ private:
 void TestInfoScreens::selectionMenuHasThreePictureButtons()
 {
     TForm_SelCalc menu(m_context);
-    QCOMPARE(menu.size(), QSize(409, 241));
+    QCOMPARE(menu.size(), QSize(409, 321));
     QCOMPARE(menu.minimumSize(), menu.maximumSize());
     QCOMPARE(menu.layoutDirection(), Qt::RightToLeft);
     QVERIFY(menu.windowTitle().isEmpty());
@@ -79,6 +79,10 @@ void TestInfoScreens::selectionMenuHasThreePictureButtons()
         if (QFile::exists(u":/info/selcalc_2.svg"_s))
             QCOMPARE(button->picture().size(), QSize(221, 57));
     }
+    // The search over every series, below the staircase.
+    auto *search = menu.findChild<PictureButton *>(u"SpeedButtonSearch"_s);
+    QVERIFY(search);
+    QCOMPARE(search->geometry(), QRect(207, 252, 190, 57));
 }
 
 void TestInfoScreens::startButtonEmptiesTrailKeepsTableName()

@@ -1,0 +1,288 @@
+#include "tform_searchall.h"
+
+#include "categorytree.h"
+#include "efficiencyhint.h"
+#include "matchtexts.h"
+#include "numbertext.h"
+#include "platformerror.h"
+#include "pumpranking.h"
+#include "selectioncontext.h"
+#include "seriestables.h"
+#include "statements.h"
+#include "tdatamodule1.h"
+#include "tform_message.h"
+#include "tform_picdata.h"
+#include "tform_resultpump.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <cmath>
+
+namespace {
+
+QFont tahoma(int pixels, bool bold = false)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &place)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(tahoma(17));
+    label->setGeometry(place);
+    return label;
+}
+
+QLineEdit *makeBox(QWidget *parent, const char *name, const QRect &place)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setFont(tahoma(17));
+    box->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    box->setGeometry(place);
+    return box;
+}
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QRect &place)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setFont(tahoma(15));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAutoDefault(false);
+    button->setGeometry(place);
+    return button;
+}
+
+// A figure as the table shows it: one decimal, or a dash when the catalogue
+// gives nothing to work it from.
+QString figure(const std::optional<double> &value)
+{
+    return value ? NumberText::formatGeneral(std::round(*value * 10) / 10) : QStringLiteral("-");
+}
+
+// The captions from the first level down to the series, as the sheet's trail.
+QStringList trailOf(const CategoryNode &leaf)
+{
+    QStringList captions;
+    QString code = leaf.code;
+    while (code != CategoryTree::RootCode) {
+        const CategoryNode *node = CategoryTree::find(code);
+        if (!node)
+            break;
+        captions.prepend(node->caption);
+        code = node->parentCode();
+    }
+    return captions;
+}
+
+const QString cAll = QStringLiteral("همه");
+
+} // namespace
+
+TForm_SearchAll::TForm_SearchAll(TDataModule1 &dataModule, SelectionContext &context, TForm_Message &message,
+                                 TForm_ResultPump &resultSheet, const TForm_PicData *pictures, QWidget *parent)
+    : FixedDialog(QSize(960, 540), parent),
+      m_dataModule(dataModule),
+      m_context(context),
+      m_message(message),
+      m_resultSheet(resultSheet),
+      m_pictures(pictures)
+{
+    setObjectName(QStringLiteral("TForm_SearchAll"));
+    // Right to left: x counts from the left edge, so the first field of a
+    // row stands at the right.
+    auto *title = new QLabel(QStringLiteral("جستجوي پمپ در همه سري‌ها"), this);
+    title->setFont(tahoma(20, true));
+    title->setGeometry(16, 10, 928, 32);
+
+    makeLabel(this, MatchTexts::flowLabel, QRect(840, 54, 104, 30));
+    m_flow = makeBox(this, "edtFlow", QRect(720, 54, 116, 30));
+    makeLabel(this, QStringLiteral("(m³/h)"), QRect(652, 54, 64, 30))->setLayoutDirection(Qt::LeftToRight);
+    makeLabel(this, MatchTexts::pressureLabel, QRect(546, 54, 100, 30));
+    m_pressure = makeBox(this, "edtPressure", QRect(426, 54, 116, 30));
+    makeLabel(this, QStringLiteral("(m)"), QRect(380, 54, 42, 30));
+    m_search = makeButton(this, "btnSearch", QStringLiteral("جستجو"), QRect(16, 52, 150, 34));
+
+    makeLabel(this, QStringLiteral("گروه:"), QRect(864, 96, 80, 30));
+    m_levelOne = new QComboBox(this);
+    m_levelOne->setObjectName(QStringLiteral("cbbLevel1"));
+    m_levelOne->setFont(tahoma(15));
+    m_levelOne->setGeometry(640, 96, 220, 30);
+    makeLabel(this, QStringLiteral("نوع:"), QRect(562, 96, 70, 30));
+    m_levelTwo = new QComboBox(this);
+    m_levelTwo->setObjectName(QStringLiteral("cbbLevel2"));
+    m_levelTwo->setFont(tahoma(15));
+    m_levelTwo->setGeometry(336, 96, 220, 30);
+    m_levelOne->addItem(cAll, QString());
+    for (const CategoryNode *node : CategoryTree::children(CategoryTree::RootCode))
+        m_levelOne->addItem(node->caption, node->code);
+    fillLevelTwo();
+
+    m_table = new QTableWidget(0, 6, this);
+    m_table->setObjectName(QStringLiteral("tblCandidates"));
+    m_table->setGeometry(16, 136, 928, 340);
+    m_table->setFont(tahoma(14));
+    m_table->horizontalHeader()->setFont(tahoma(14, true));
+    m_table->setHorizontalHeaderLabels({QStringLiteral("سري"), QStringLiteral("مدل"),
+                                        QStringLiteral("حاشيه ارتفاع %"), QStringLiteral("% بهترين بازده"),
+                                        QStringLiteral("کلاس بازده"), QStringLiteral("بار الکتروموتور %")});
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < 6; ++column)
+        m_table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    m_table->setWordWrap(false);
+
+    m_count = new QLabel(this);
+    m_count->setObjectName(QStringLiteral("lblCount"));
+    m_count->setFont(tahoma(15));
+    m_count->setGeometry(500, 490, 444, 34);
+    m_open = makeButton(this, "btnOpen", QStringLiteral("نمايش برگه نتيجه"), QRect(16, 490, 190, 36));
+    m_open->setEnabled(false);
+
+    connect(m_search, &QPushButton::clicked, this, &TForm_SearchAll::search);
+    connect(m_flow, &QLineEdit::returnPressed, m_pressure, [this] { m_pressure->setFocus(); });
+    connect(m_pressure, &QLineEdit::returnPressed, this, &TForm_SearchAll::search);
+    connect(m_levelOne, &QComboBox::currentIndexChanged, this, [this] {
+        fillLevelTwo();
+        showCandidates();
+    });
+    connect(m_levelTwo, &QComboBox::currentIndexChanged, this, &TForm_SearchAll::showCandidates);
+    connect(m_table, &QTableWidget::itemSelectionChanged, this,
+            [this] { m_open->setEnabled(!m_table->selectedItems().isEmpty()); });
+    connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { openRow(row); });
+    connect(m_open, &QPushButton::clicked, this, [this] {
+        if (!m_table->selectedItems().isEmpty())
+            openRow(m_table->currentRow());
+    });
+}
+
+const CategoryNode *TForm_SearchAll::seriesNode(const QString &table)
+{
+    for (const CategoryNode &node : CategoryTree::all())
+        if (node.isLeaf() && node.tableName == table)
+            return &node;
+    return nullptr;
+}
+
+void TForm_SearchAll::fillLevelTwo()
+{
+    const QSignalBlocker quiet(m_levelTwo);
+    m_levelTwo->clear();
+    m_levelTwo->addItem(cAll, QString());
+    const QString levelOne = m_levelOne->currentData().toString();
+    for (const CategoryNode &node : CategoryTree::all())
+        if (node.level == 2 && (levelOne.isEmpty() || node.parentCode() == levelOne))
+            m_levelTwo->addItem(node.caption, node.code);
+}
+
+void TForm_SearchAll::search()
+{
+    const PumpRanking::SearchResult result = PumpRanking::searchSeries(
+        m_dataModule.ADOConnection1, SeriesTables::all(), m_flow->text(), m_pressure->text());
+    m_found.clear();
+    if (!result.listed) {
+        showCandidates();
+        if (result.outcome.kind == MatchOutcome::Kind::ConversionError)
+            throw PlatformError(NumberText::conversionErrorMessage(result.outcome.text));
+        m_message.showMessage(result.outcome.text);
+        (result.outcome.focus == MatchOutcome::Focus::Pressure ? m_pressure : m_flow)->setFocus();
+        return;
+    }
+    for (const Candidate &c : result.candidates)
+        if (c.meets)
+            m_found.append(c);
+    showCandidates();
+}
+
+void TForm_SearchAll::showCandidates()
+{
+    const QString levelOne = m_levelOne->currentData().toString();
+    const QString levelTwo = m_levelTwo->currentData().toString();
+    const auto under = [](const CategoryNode *node, const QString &code) {
+        return code.isEmpty() || (node && node->code.startsWith(code + u'_'));
+    };
+    m_shown.clear();
+    for (const Candidate &c : m_found) {
+        const CategoryNode *node = seriesNode(c.table);
+        if (under(node, levelOne) && under(node, levelTwo))
+            m_shown.append(c);
+    }
+
+    m_table->clearContents();
+    m_table->setRowCount(int(m_shown.size()));
+    for (int row = 0; row < m_shown.size(); ++row) {
+        const Candidate &c = m_shown.at(row);
+        const CategoryNode *node = seriesNode(c.table);
+        // The first level (Iranian or foreign) is the filter's; the whole
+        // trail is in the tooltip.
+        const QStringList trail = node ? trailOf(*node) : QStringList{c.table};
+        const EfficiencyHint hint = EfficiencyHint::forClass(c.efficiencyClass.value_or(0));
+        auto *series = new QTableWidgetItem(trail.mid(trail.size() > 1 ? 1 : 0).join(QStringLiteral(" ، ")));
+        series->setToolTip(trail.join(QStringLiteral(" ، ")));
+        auto *model = new QTableWidgetItem(c.model);
+        auto *cls = new QTableWidgetItem(c.efficiencyClass ? QString::number(*c.efficiencyClass)
+                                                           : QStringLiteral("-"));
+        cls->setToolTip(hint.text);
+        if (c.efficiencyClass) {
+            cls->setBackground(QColor(hint.red, hint.green, hint.blue));
+            cls->setForeground(Qt::white);
+        }
+        QTableWidgetItem *items[] = {series,
+                                     model,
+                                     new QTableWidgetItem(figure(c.marginPercent)),
+                                     new QTableWidgetItem(figure(c.bepPercent)),
+                                     cls,
+                                     new QTableWidgetItem(figure(c.motorLoadPercent))};
+        for (int column = 0; column < 6; ++column) {
+            if (column > 0)
+                items[column]->setTextAlignment(Qt::AlignCenter);
+            m_table->setItem(row, column, items[column]);
+        }
+        // A warning (off the best-efficiency flow) is told beside the model.
+        QStringList reasons;
+        for (const CandidateReason &r : c.reasons)
+            reasons << r.text();
+        model->setToolTip(reasons.join(u'\n'));
+    }
+    m_count->setText(m_found.isEmpty() && m_shown.isEmpty()
+                         ? QString()
+                         : QStringLiteral("%1 پمپ از %2 پمپ مناسب").arg(m_shown.size()).arg(m_found.size()));
+    m_open->setEnabled(false);
+}
+
+void TForm_SearchAll::openRow(int row)
+{
+    if (row < 0 || row >= m_shown.size())
+        return;
+    const Candidate c = m_shown.at(row);
+    const CategoryNode *node = seriesNode(c.table);
+    // What choosing the series through the category screens leaves behind:
+    // its table, its trail and its picture on the sheet.
+    m_context.TableName = c.table;
+    m_context.clearTrail();
+    if (node) {
+        const QStringList trail = trailOf(*node);
+        for (int i = 0; i < trail.size() && i < 6; ++i)
+            m_context.TrailCaption[size_t(i)] = trail.at(i);
+        if (m_pictures)
+            m_resultSheet.setPicture(m_pictures->picture(node->picture));
+    }
+    m_dataModule.run(m_dataModule.ADOQuery2, Statements::pumpRow(c.table), {c.idPump}, false);
+    if (m_dataModule.ADOQuery2.isEmpty())
+        throw PlatformError(QStringLiteral("%1: no pump with IdPump %2").arg(c.table).arg(c.idPump));
+    const EfficiencyHint hint = EfficiencyHint::forClass(c.efficiencyClass.value_or(0));
+    m_resultSheet.setHint(hint.text, QColor(hint.red, hint.green, hint.blue));
+    m_resultSheet.FillResultSheet(m_dataModule.ADOQuery2);
+}

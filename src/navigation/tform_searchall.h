@@ -1,0 +1,69 @@
+#pragma once
+
+#include "candidate.h"
+#include "fixeddialog.h"
+
+#include <QList>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class TDataModule1;
+class TForm_Message;
+class TForm_PicData;
+class TForm_ResultPump;
+struct CategoryNode;
+struct SelectionContext;
+
+// The search over every series: a flow and a pressure, then every pump of
+// the 25 series that meets them, in the ranking order, with its series'
+// trail, model, head margin, share of the best-efficiency flow, efficiency
+// class and motor load. Two filters narrow the list by the first two levels
+// of the category tree. Opening a row shows that series' result sheet for
+// that pump, as if it had been chosen through the category screens.
+//
+// The texts are checked as the duty-point dialog checks them: an empty box
+// or a flow outside every series' flows in the message box, a text that does
+// not convert as the conversion error.
+class TForm_SearchAll : public FixedDialog
+{
+    Q_OBJECT
+public:
+    TForm_SearchAll(TDataModule1 &dataModule, SelectionContext &context, TForm_Message &message,
+                    TForm_ResultPump &resultSheet, const TForm_PicData *pictures, QWidget *parent = nullptr);
+
+    // Runs the search for the texts in the boxes (the search button).
+    void search();
+    // Shows the result sheet for the table's row (opening a row).
+    void openRow(int row);
+
+    // The pumps the table shows now, top to bottom.
+    const QList<Candidate> &shown() const { return m_shown; }
+
+    // The category leaf of a series' pump table; nullptr for none.
+    static const CategoryNode *seriesNode(const QString &table);
+
+private:
+    void fillLevelTwo();
+    void showCandidates();
+
+    TDataModule1 &m_dataModule;
+    SelectionContext &m_context;
+    TForm_Message &m_message;
+    TForm_ResultPump &m_resultSheet;
+    const TForm_PicData *m_pictures;
+
+    QLineEdit *m_flow = nullptr;
+    QLineEdit *m_pressure = nullptr;
+    QPushButton *m_search = nullptr;
+    QComboBox *m_levelOne = nullptr;
+    QComboBox *m_levelTwo = nullptr;
+    QTableWidget *m_table = nullptr;
+    QLabel *m_count = nullptr;
+    QPushButton *m_open = nullptr;
+
+    QList<Candidate> m_found;   // every pump that meets, ranked
+    QList<Candidate> m_shown;   // those the filters let through
+};

@@ -1,0 +1,113 @@
+#include "candidatelist.h"
+
+#include "efficiencyhint.h"
+#include "numbertext.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+QString figure(const std::optional<double> &value)
+{
+    return value ? NumberText::formatGeneral(std::round(*value * 10) / 10) : QStringLiteral("-");
+}
+
+enum Column { Model, Head, Margin, Bep, Class, Load, Note, Columns };
+
+const QString cFirstChoice = QStringLiteral("انتخاب اول کاتالوگ");
+
+} // namespace
+
+CandidateList::CandidateList(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("CandidateList"));
+    setLayoutDirection(Qt::RightToLeft);
+    m_table = new QTableWidget(0, Columns, this);
+    m_table->setObjectName(QStringLiteral("tblCandidates"));
+    m_table->setHorizontalHeaderLabels({QStringLiteral("مدل"), QStringLiteral("ارتفاع (m)"),
+                                        QStringLiteral("حاشيه %"), QStringLiteral("% بهترين بازده"),
+                                        QStringLiteral("کلاس"), QStringLiteral("بار موتور %"),
+                                        QStringLiteral("توضيح")});
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setSectionResizeMode(Note, QHeaderView::Stretch);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_table);
+
+    const auto choose = [this](int row) {
+        if (row >= 0 && row < m_rows.size())
+            emit candidateChosen(m_rows.at(row));
+    };
+    connect(m_table, &QTableWidget::cellClicked, this, [choose](int row, int) { choose(row); });
+    connect(m_table, &QTableWidget::cellActivated, this, [choose](int row, int) { choose(row); });
+}
+
+void CandidateList::setCandidates(const QList<Candidate> &ranked, int nearMisses)
+{
+    m_rows.clear();
+    for (const Candidate &c : ranked)
+        if (c.meets)
+            m_rows.append(c);
+    for (const Candidate &c : ranked)
+        if (!c.meets && nearMisses-- > 0)
+            m_rows.append(c);
+
+    m_table->clearContents();
+    m_table->setRowCount(int(m_rows.size()));
+    for (int row = 0; row < m_rows.size(); ++row) {
+        const Candidate &c = m_rows.at(row);
+        QStringList notes;
+        if (c.firstChoice)
+            notes << cFirstChoice;
+        for (const CandidateReason &r : c.reasons)
+            notes << r.text();
+        const QString texts[Columns] = {c.model,
+                                        figure(c.head),
+                                        figure(c.marginPercent),
+                                        figure(c.bepPercent),
+                                        c.efficiencyClass ? QString::number(*c.efficiencyClass) : QStringLiteral("-"),
+                                        figure(c.motorLoadPercent),
+                                        notes.join(QStringLiteral(" ؛ "))};
+        for (int column = 0; column < Columns; ++column) {
+            auto *item = new QTableWidgetItem(texts[column]);
+            if (column != Note)
+                item->setTextAlignment(Qt::AlignCenter);
+            // A near miss is greyed: it is listed to say why it is not there.
+            if (!c.meets)
+                item->setForeground(Qt::gray);
+            m_table->setItem(row, column, item);
+        }
+        if (c.efficiencyClass) {
+            const EfficiencyHint hint = EfficiencyHint::forClass(*c.efficiencyClass);
+            QTableWidgetItem *cls = m_table->item(row, Class);
+            cls->setBackground(QColor(hint.red, hint.green, hint.blue));
+            cls->setForeground(Qt::white);
+            cls->setToolTip(hint.text);
+        }
+        if (c.firstChoice) {
+            QFont bold = m_table->font();
+            bold.setBold(true);
+            m_table->item(row, Model)->setFont(bold);
+        }
+    }
+}
+
+void CandidateList::markShown(qint64 idPump)
+{
+    for (int row = 0; row < m_rows.size(); ++row) {
+        if (m_rows.at(row).idPump == idPump) {
+            const QSignalBlocker quiet(m_table);
+            m_table->setCurrentCell(row, Model);
+            return;
+        }
+    }
+    m_table->clearSelection();
+}

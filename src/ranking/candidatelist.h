@@ -1,0 +1,40 @@
+#pragma once
+
+#include "candidate.h"
+
+#include <QList>
+#include <QWidget>
+
+class QLabel;
+class QTableWidget;
+
+// A short list of the candidates of one series for the result sheet, to
+// stand beside its chart: the pumps that meet the duty point (model, head at
+// the flow, head margin, share of the best-efficiency flow, efficiency class
+// as its colour, motor load), the catalogue's first choice marked, then the
+// nearest misses with the reason each falls short. Choosing a row (a click,
+// or Enter on it) emits candidateChosen with that pump; the list only marks
+// the choice, the sheet shows it.
+class CandidateList : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CandidateList(QWidget *parent = nullptr);
+
+    // The candidates in the ranking order; at most nearMisses of those that
+    // do not meet are listed after those that do.
+    void setCandidates(const QList<Candidate> &ranked, int nearMisses = 3);
+    // The pumps the rows show, top to bottom.
+    const QList<Candidate> &rows() const { return m_rows; }
+    // Marks the row of the pump the sheet shows (none for 0).
+    void markShown(qint64 idPump);
+
+    QTableWidget *table() const { return m_table; }
+
+signals:
+    void candidateChosen(const Candidate &candidate);
+
+private:
+    QTableWidget *m_table = nullptr;
+    QList<Candidate> m_rows;
+};

@@ -1,0 +1,211 @@
+#include "pumpranking.h"
+
+#include "dutypointentry.h"
+#include "matchtexts.h"
+#include "numbertext.h"
+#include "operatingpoint.h"
+#include "pumpmatcher.h"
+#include "selectioncontext.h"
+#include "seriescurves.h"
+#include "tdatamodule1.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace PumpRanking {
+
+namespace {
+
+using Code = CandidateReason::Code;
+
+double parsed(const QString &text)
+{
+    return NumberText::parseUserFloat(text);
+}
+
+MatchOutcome messageOutcome(const QString &text, MatchOutcome::Focus focus)
+{
+    MatchOutcome o;
+    o.kind = MatchOutcome::Kind::Message;
+    o.text = text;
+    o.focus = focus;
+    return o;
+}
+
+// The class-rating flow of a series for flow q: q itself when it is one of
+// the series' flows, else the lower flow the dialog's bracketing gives.
+double lowerFlowOf(const std::vector<double> &flows, double q)
+{
+    if (std::binary_search(flows.begin(), flows.end(), q))
+        return q;
+    QString left;
+    QString right;
+    DutyPointEntry::bracketAmong(flows, q, left, right);
+    return left.isEmpty() ? q : parsed(left);
+}
+
+} // namespace
+
+Candidate rate(const SeriesPump &pump, const QString &table, double flow, double pressure, double lowerFlow)
+{
+    Candidate c;
+    c.table = table;
+    c.idPump = pump.idPump;
+    c.model = pump.model;
+    c.head = pump.curve.headAt(flow);
+    c.efficiencyClass = pump.classAt(lowerFlow);
+    if (!c.head) {
+        c.reasons.append({Code::BeyondCurve});
+    } else {
+        c.meets = *c.head >= pressure;
+        c.marginMetres = *c.head - pressure;
+        if (pressure > 0)
+            c.marginPercent = 100 * (*c.head - pressure) / pressure;
+        if (!c.meets)
+            c.reasons.append({Code::HeadLow, pressure - *c.head});
+        c.motorLoadPercent = OperatingPoint::at(flow, pump.curve, pump.rating).motorLoad;
+        if (c.motorLoadPercent && *c.motorLoadPercent > 100)
+            c.reasons.append({Code::MotorOverload});
+    }
+    const std::optional<double> bep = pump.rating.bestEfficiencyFlow;
+    if (bep && *bep > 0) {
+        c.bepPercent = 100 * flow / *bep;
+        if (*c.bepPercent < OperatingPoint::preferredLow || *c.bepPercent > OperatingPoint::preferredHigh)
+            c.reasons.append({Code::OffBep});
+    }
+    return c;
+}
+
+bool isRankedBefore(const Candidate &a, int seriesRankA, const Candidate &b, int seriesRankB)
+{
+    if (a.meets != b.meets)
+        return a.meets;
+    if (a.overloaded() != b.overloaded())
+        return !a.overloaded();
+    if (a.offBep() != b.offBep())
+        return !a.offBep();
+    // Both are rated at one pressure, so the margin in m orders as the
+    // margin in % does, and stays defined at a pressure of 0.
+    const double da = a.marginMetres ? std::abs(*a.marginMetres) : HUGE_VAL;
+    const double db = b.marginMetres ? std::abs(*b.marginMetres) : HUGE_VAL;
+    if (da != db)
+        return da < db;
+    if (seriesRankA != seriesRankB)
+        return seriesRankA < seriesRankB;
+    return a.idPump < b.idPump;
+}
+
+void sort(QList<Candidate> &candidates)
+{
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate &a, const Candidate &b) { return isRankedBefore(a, 0, b, 0); });
+}
+
+SeriesRanking rankSeries(TDataModule1 &dataModule, const QString &table, const QString &flowText,
+                         const QString &pressureText)
+{
+    SeriesRanking ranking;
+    // The matching and the rating read one state of the catalogue.
+    const CatalogueConnection::ReadTransaction read(dataModule.ADOConnection1);
+
+    // What a newly opened dialog does: the show step, leaving the flow box
+    // (a flow that does not convert leaves the hidden texts empty), confirm.
+    SelectionContext context;
+    context.TableName = table;
+    DutyPointEntry entry(dataModule, context);
+    entry.showStep([](const QString &) {});
+    DutyPointTexts texts{flowText, pressureText, QString(), QString()};
+    bool converts = false;
+    NumberText::tryParseUserFloat(flowText, &converts);
+    if (converts)
+        entry.bracket(flowText, texts.left, texts.right);
+    ranking.outcome = PumpMatcher(dataModule, context).run(texts);
+
+    using Kind = MatchOutcome::Kind;
+    const MatchOutcome &o = ranking.outcome;
+    if (o.kind == Kind::ConversionError || (o.kind == Kind::Message && o.focus != MatchOutcome::Focus::None))
+        return ranking;
+
+    ranking.listed = true;
+    ranking.flow = parsed(flowText);
+    ranking.pressure = parsed(pressureText);
+    const double lowerFlow = parsed(texts.left);
+    const SeriesCurves series = SeriesCurves::read(dataModule.ADOConnection1, table);
+    for (const SeriesPump &pump : series.pumps) {
+        Candidate c = rate(pump, table, ranking.flow, ranking.pressure, lowerFlow);
+        c.firstChoice = o.kind == Kind::Pump && o.idPump == c.idPump;
+        ranking.candidates.append(c);
+    }
+    sort(ranking.candidates);
+    return ranking;
+}
+
+SearchResult searchSeries(CatalogueConnection &connection, const QStringList &tables, const QString &flowText,
+                          const QString &pressureText)
+{
+    using Focus = MatchOutcome::Focus;
+    SearchResult result;
+    if (flowText.isEmpty()) {
+        result.outcome = messageOutcome(MatchTexts::enterFlow, Focus::Flow);
+        return result;
+    }
+    bool ok = false;
+    const double flow = NumberText::tryParseUserFloat(flowText, &ok);
+    if (!ok) {
+        result.outcome.kind = MatchOutcome::Kind::ConversionError;
+        result.outcome.text = flowText;
+        return result;
+    }
+
+    const CatalogueConnection::ReadTransaction read(connection);
+    std::vector<SeriesCurves> all;
+    all.reserve(size_t(tables.size()));
+    double minFlow = HUGE_VAL;
+    double maxFlow = -HUGE_VAL;
+    for (const QString &table : tables) {
+        all.push_back(SeriesCurves::read(connection, table));
+        if (!all.back().flows.empty()) {
+            minFlow = std::min(minFlow, all.back().flows.front());
+            maxFlow = std::max(maxFlow, all.back().flows.back());
+        }
+    }
+    if (minFlow > maxFlow)
+        minFlow = maxFlow = 0;
+    if (flow < minFlow || flow > maxFlow) {
+        result.outcome = messageOutcome(MatchTexts::flowRangeHead + NumberText::formatGeneral(minFlow)
+                                            + MatchTexts::rangeSeparator + NumberText::formatGeneral(maxFlow)
+                                            + MatchTexts::rangeTail,
+                                        Focus::Flow);
+        return result;
+    }
+    if (pressureText.isEmpty()) {
+        result.outcome = messageOutcome(MatchTexts::enterPressure, Focus::Pressure);
+        return result;
+    }
+    const double pressure = NumberText::tryParseUserFloat(pressureText, &ok);
+    if (!ok) {
+        result.outcome.kind = MatchOutcome::Kind::ConversionError;
+        result.outcome.text = pressureText;
+        return result;
+    }
+
+    result.listed = true;
+    result.flow = flow;
+    result.pressure = pressure;
+    std::vector<std::pair<Candidate, int>> ranked;
+    for (size_t s = 0; s < all.size(); ++s) {
+        const double lowerFlow = lowerFlowOf(all[s].flows, flow);
+        for (const SeriesPump &pump : all[s].pumps)
+            ranked.emplace_back(rate(pump, all[s].table, flow, pressure, lowerFlow), int(s));
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) {
+        return isRankedBefore(a.first, a.second, b.first, b.second);
+    });
+    result.candidates.reserve(qsizetype(ranked.size()));
+    for (auto &r : ranked)
+        result.candidates.append(std::move(r.first));
+    return result;
+}
+
+} // namespace PumpRanking

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "candidate.h"
+#include "matchoutcome.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class CatalogueConnection;
+class TDataModule1;
+struct SeriesPump;
+
+// Every pump that could serve a duty point, rated and ranked.
+//
+// The ranking order, used everywhere a list of candidates is shown or printed:
+//   1. pumps that meet the duty point (head at the flow ≥ pressure) first;
+//   2. then a motor that is not overloaded (load ≤ 100 %, or unknown) first;
+//   3. then a flow inside the preferred region (70–120 % of QBep, or QBep
+//      unknown) first;
+//   4. then the smallest head margin, taken without its sign: the closest fit
+//      among the pumps that meet, the nearest miss among those that do not; a
+//      pump whose curve does not reach the flow has no margin and comes last;
+//   5. then catalogue order: the series in the catalogue's order, then
+//      ascending IdPump.
+// isRankedBefore() is that order; nothing else sorts candidates.
+namespace PumpRanking {
+
+// The figures and reasons of one pump at flow (m³/h) and pressure (m);
+// lowerFlow is the catalogue flow whose class rates the pump (the lower
+// bracketing flow, or the flow itself when it is a catalogue flow).
+Candidate rate(const SeriesPump &pump, const QString &table, double flow, double pressure, double lowerFlow);
+
+// The ranking order above (seriesRank: the series' place in the catalogue).
+bool isRankedBefore(const Candidate &a, int seriesRankA, const Candidate &b, int seriesRankB);
+// Sorts one series' candidates into the ranking order.
+void sort(QList<Candidate> &candidates);
+
+// The ranking of one series for the texts of the duty-point dialog, as typed.
+struct SeriesRanking
+{
+    // The matching's run on the same texts, after the dialog's show step and
+    // bracketing: its Pump outcome names the first choice.
+    MatchOutcome outcome;
+    // False when the texts give no duty point (a text that does not convert,
+    // an empty box, a flow or pressure outside the series' range): outcome
+    // then carries the message and there are no candidates.
+    bool listed = false;
+    double flow = 0;
+    double pressure = 0;
+    QList<Candidate> candidates;
+};
+
+// Runs the matching exactly as the dialog does (the query objects of the
+// data module are left as the matching leaves them: ADOQuery2 on the first
+// choice) and rates every pump of the series. Failures of the catalogue
+// throw PlatformError.
+SeriesRanking rankSeries(TDataModule1 &dataModule, const QString &table, const QString &flowText,
+                         const QString &pressureText);
+
+// A search over many series for the texts of a flow and a pressure box.
+struct SearchResult
+{
+    // Message (with focus) for an empty box or a flow outside every series'
+    // range, ConversionError for a text that does not convert; otherwise
+    // Quiet and the candidates are listed.
+    MatchOutcome outcome;
+    bool listed = false;
+    double flow = 0;
+    double pressure = 0;
+    // Every pump of every series in the ranking order, each with its table.
+    QList<Candidate> candidates;
+};
+
+// Reads each series' pump and flow table once (in one read transaction) and
+// ranks every pump. No first choice is marked: the matching chooses within
+// one series. Catalogue failures throw PlatformError.
+SearchResult searchSeries(CatalogueConnection &connection, const QStringList &tables, const QString &flowText,
+                          const QString &pressureText);
+
+} // namespace PumpRanking

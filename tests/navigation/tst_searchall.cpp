@@ -1,0 +1,181 @@
+#include "boxanswerer.h"
+#include "candidate.h"
+#include "categorytree.h"
+#include "modalscript.h"
+#include "platformerror.h"
+#include "selectioncontext.h"
+#include "tdatamodule1.h"
+#include "tform_message.h"
+#include "tform_picdata.h"
+#include "tform_resultpump.h"
+#include "tform_searchall.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <tuple>
+
+using namespace Qt::StringLiterals;
+
+// The search over every series on the sample catalogue, driven through its
+// widgets as a user would.
+class TestSearchAll : public QObject
+{
+    Q_OBJECT
+
+    struct Screens
+    {
+        TDataModule1 dm;
+        SelectionContext context;
+        TForm_Message message;
+        TForm_ResultPump sheet{context};
+        TForm_PicData pictures;
+        TForm_SearchAll search{dm, context, message, sheet, &pictures};
+
+        Screens() { dm.openCatalogue(QString(), QStringLiteral(NORVELA_SAMPLE_CATALOGUE_FILE)); }
+
+        QTableWidget *table() { return search.findChild<QTableWidget *>(u"tblCandidates"_s); }
+        void type(const QString &flow, const QString &pressure)
+        {
+            auto *f = search.findChild<QLineEdit *>(u"edtFlow"_s);
+            auto *p = search.findChild<QLineEdit *>(u"edtPressure"_s);
+            f->clear();
+            QTest::keyClicks(f, flow);
+            p->clear();
+            QTest::keyClicks(p, pressure);
+        }
+        void clickSearch() { search.findChild<QPushButton *>(u"btnSearch"_s)->click(); }
+    };
+
+private slots:
+    void listsEveryPumpThatMeetsAndFilters()
+    {
+        Screens s;
+        s.search.show();
+        s.type(u"60"_s, u"30"_s);
+        s.clickSearch();
+        QTableWidget *table = s.table();
+        const QList<Candidate> shown = s.search.shown();
+        QVERIFY(shown.size() > 10);
+        QCOMPARE(table->rowCount(), shown.size());
+        QSet<QString> series;
+        for (int row = 0; row < shown.size(); ++row) {
+            const Candidate &c = shown.at(row);
+            QVERIFY(c.meets && *c.head >= 30);
+            series.insert(c.table);
+            QCOMPARE(table->item(row, 1)->text(), c.model);
+            // The trail ends in the series' own caption.
+            QVERIFY(table->item(row, 0)->text().endsWith(TForm_SearchAll::seriesNode(c.table)->caption));
+            // Ranked: no overload before overload, inside the preferred
+            // region before outside it, then the smallest margin.
+            if (row > 0) {
+                const Candidate &above = shown.at(row - 1);
+                const auto key = [](const Candidate &k) {
+                    return std::tuple(k.overloaded(), k.offBep(), *k.marginMetres);
+                };
+                QVERIFY(key(above) <= key(c));
+            }
+        }
+        QVERIFY(series.size() > 3);
+
+        // Iranian pumps only, then one type of them.
+        auto *levelOne = s.search.findChild<QComboBox *>(u"cbbLevel1"_s);
+        auto *levelTwo = s.search.findChild<QComboBox *>(u"cbbLevel2"_s);
+        levelOne->setCurrentIndex(levelOne->findData(u"01_01"_s));
+        QCOMPARE(levelTwo->count(), 3);   // all, and the two Iranian types
+        const qsizetype iranian = s.search.shown().size();
+        QVERIFY(iranian > 0 && iranian < shown.size());
+        for (const Candidate &c : s.search.shown())
+            QVERIFY(c.table.startsWith(u"T_Pump01_01_"_s));
+        levelTwo->setCurrentIndex(levelTwo->findData(u"01_01_02"_s));
+        QVERIFY(!s.search.shown().isEmpty() && s.search.shown().size() < iranian);
+        for (const Candidate &c : s.search.shown())
+            QVERIFY(c.table.startsWith(u"T_Pump01_01_02_"_s));
+        QCOMPARE(s.table()->rowCount(), s.search.shown().size());
+    }
+
+    // Opening a row shows that series' sheet for that pump, with its trail.
+    void openingARowShowsThatPumpsSheet()
+    {
+        Screens s;
+        s.search.show();
+        s.type(u"60"_s, u"30"_s);
+        s.clickSearch();
+        QVERIFY(s.search.shown().size() > 2);
+        const Candidate second = s.search.shown().at(1);
+
+        BoxAnswerer answerer;
+        ModalScript script(answerer);
+        QString model;
+        QStringList trail;
+        bool picture = false;
+        script.then(u"TForm_ResultPump"_s, [&](QWidget *w) {
+            model = w->findChild<QLineEdit *>(u"edt1"_s)->text();
+            for (int i = 1; i <= 6; ++i)
+                trail << w->findChild<QLabel *>(u"Label_%1"_s.arg(i))->text();
+            picture = !static_cast<TForm_ResultPump *>(w)->picture().isNull();
+            w->close();
+        });
+        s.table()->setCurrentCell(1, 1);
+        auto *open = s.search.findChild<QPushButton *>(u"btnOpen"_s);
+        QVERIFY(open->isEnabled());
+        open->click();
+        QVERIFY2(script.finished(), qPrintable(script.failure()));
+        QCOMPARE(model, second.model);
+        QCOMPARE(s.context.TableName, second.table);
+        const CategoryNode *leaf = TForm_SearchAll::seriesNode(second.table);
+        QVERIFY(trail.contains(leaf->caption));
+        QCOMPARE(trail.at(0), s.context.TrailCaption[0]);
+        QVERIFY(picture);
+        QCOMPARE(s.dm.ADOQuery2.field(u"IdPump"_s).toLongLong(), second.idPump);
+    }
+
+    void textsAreCheckedAsInTheDutyPointDialog_data()
+    {
+        QTest::addColumn<QString>("flow");
+        QTest::addColumn<QString>("pressure");
+        QTest::addColumn<QString>("message");   // empty: the conversion error
+        QTest::newRow("flow empty") << "" << "30" << u"لطفاً عدد آبدهي پمپ را وارد کنيد"_s;
+        QTest::newRow("pressure empty") << "60" << "" << u"لطفاً عدد فشار پمپ را وارد کنيد"_s;
+        QTest::newRow("flow above every series") << "100000" << "30" << u"عدد آبدهي پمپ بايد بين "_s;
+        QTest::newRow("flow letters") << "6o" << "30" << QString();
+        QTest::newRow("pressure with a comma") << "60" << "3,5" << QString();
+    }
+
+    void textsAreCheckedAsInTheDutyPointDialog()
+    {
+        QFETCH(QString, flow);
+        QFETCH(QString, pressure);
+        QFETCH(QString, message);
+        Screens s;
+        s.search.show();
+        s.type(u"60"_s, u"30"_s);
+        s.clickSearch();
+        QVERIFY(s.table()->rowCount() > 0);
+        s.type(flow, pressure);
+        if (message.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(PlatformError, s.search.search());
+        } else {
+            BoxAnswerer answerer;
+            ModalScript script(answerer);
+            QString shown;
+            script.then(u"TForm_Message"_s, [&](QWidget *w) {
+                shown = w->findChild<QLabel *>(u"lbl1"_s)->text();
+                w->close();
+            });
+            s.clickSearch();
+            QVERIFY2(script.finished(), qPrintable(script.failure()));
+            QVERIFY2(shown.startsWith(message), qPrintable(shown));
+        }
+        // A duty point that is no duty point leaves no list from before.
+        QCOMPARE(s.table()->rowCount(), 0);
+    }
+
+};
+
+QTEST_MAIN(TestSearchAll)
+#include "tst_searchall.moc"

@@ -1,0 +1,307 @@
+#include "pumpcurve.h"
+#include "pumpranking.h"
+#include "tdatamodule1.h"
+#include "testcatalogue.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using TestCatalogue::Point;
+using TestCatalogue::Pump;
+
+namespace {
+
+const QString series = QStringLiteral("T_Pump01_02_01_03_5");
+
+// A pump's rating and its shaft power at every row, planted after the series
+// is built (the helper's tables have neither QBep nor P2).
+struct Extra
+{
+    int id;
+    double qBep;   // 0: none
+    double hp;
+    double p2;     // at every row; 0: none
+};
+
+// A candidate list written compactly: "id[*] cN reason,reason" joined by
+// "; ", '*' marking the first choice, N the class ('-' when none).
+QString describe(const QList<Candidate> &list)
+{
+    QStringList out;
+    for (const Candidate &c : list) {
+        QString s = QString::number(c.idPump) + (c.firstChoice ? QStringLiteral("*") : QString())
+                    + QStringLiteral(" c")
+                    + (c.efficiencyClass ? QString::number(*c.efficiencyClass) : QStringLiteral("-"));
+        QStringList reasons;
+        for (const CandidateReason &r : c.reasons)
+            reasons << r.name();
+        if (!reasons.isEmpty())
+            s += u' ' + reasons.join(u',');
+        out << s;
+    }
+    return out.join(QStringLiteral("; "));
+}
+
+// Pumps 1 and 2 form group 1, pump 3 group 2; flows 10 and 20. Heads at 15:
+// pump 1 25 m, pump 2 36 m, pump 3 50 m.
+const QList<Pump> threePumps = {{1, 1, "A-1"}, {2, 1, "A-2"}, {3, 2, "A-3"}};
+const QList<Point> threePoints = {{1, 10, 30, 1, 1}, {1, 20, 20, 2, 1}, {2, 10, 40, 2, 1},
+                                  {2, 20, 32, 1, 1}, {3, 10, 55, 3, 2}, {3, 20, 45, 3, 2}};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Pump>)
+Q_DECLARE_METATYPE(QList<Point>)
+Q_DECLARE_METATYPE(QList<Extra>)
+
+class TestPumpRanking : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_files = 0;
+
+    QString catalogue(const QList<Pump> &pumps, const QList<Point> &points, const QList<Extra> &extras = {},
+                      const QString &table = series, QString file = {})
+    {
+        if (file.isEmpty())
+            file = m_dir.filePath(QStringLiteral("c%1.sqlite").arg(++m_files));
+        TestCatalogue::addSeries(file, table, pumps, points);
+        QStringList change{QStringLiteral("ALTER TABLE %1 ADD COLUMN QBep REAL").arg(table),
+                           QStringLiteral("ALTER TABLE %1_Out ADD COLUMN P2 REAL").arg(table)};
+        for (const Extra &e : extras) {
+            if (e.qBep > 0)
+                change << QStringLiteral("UPDATE %1 SET QBep = %2 WHERE IdPump = %3").arg(table).arg(e.qBep).arg(e.id);
+            change << QStringLiteral("UPDATE %1 SET HP = %2 WHERE IdPump = %3").arg(table).arg(e.hp).arg(e.id);
+            if (e.p2 > 0)
+                change << QStringLiteral("UPDATE %1_Out SET P2 = %2 WHERE IdPump = %3").arg(table).arg(e.p2).arg(e.id);
+        }
+        TestCatalogue::exec(file, change);
+        return file;
+    }
+
+    static PumpRanking::SeriesRanking rank(const QString &file, const QString &flow, const QString &pressure)
+    {
+        TDataModule1 dm;
+        dm.openCatalogue(QString(), file);
+        return PumpRanking::rankSeries(dm, series, flow, pressure);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    // Each reason and each step of the order, on small series.
+    void order_data()
+    {
+        QTest::addColumn<QList<Pump>>("pumps");
+        QTest::addColumn<QList<Point>>("points");
+        QTest::addColumn<QList<Extra>>("extras");
+        QTest::addColumn<QString>("flow");
+        QTest::addColumn<QString>("pressure");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("meets first, then the smaller margin; class of the lower flow")
+            << threePumps << threePoints << QList<Extra>{} << "15" << "35" << "2* c2; 3 c3; 1 c1 head-low";
+        QTest::newRow("at a catalogue flow the class there")
+            << threePumps << threePoints << QList<Extra>{} << "20" << "25" << "2* c1; 3 c3; 1 c2 head-low";
+        // The group rule takes pump 3 without testing its head (50 m < 52 m).
+        QTest::newRow("no pump meets; first choice by the group rule, head-low, nearest miss first")
+            << threePumps << threePoints << QList<Extra>{} << "15" << "52"
+            << "3* c3 head-low; 2 c2 head-low; 1 c1 head-low";
+        // Pump 1 falls short, pump 2 (same group) is taken untested at 34 m;
+        // pump 3 meets and leads.
+        QTest::newRow("first choice falls short beside one that meets")
+            << QList<Pump>{{1, 1, "B-1"}, {2, 1, "B-2"}, {3, 2, "B-3"}}
+            << QList<Point>{{1, 10, 40, 1, 1}, {1, 20, 20, 1, 1}, {2, 10, 38, 2, 1},
+                            {2, 20, 30, 2, 1}, {3, 10, 50, 3, 2}, {3, 20, 45, 3, 2}}
+            << QList<Extra>{} << "15" << "35" << "3 c3; 2* c2 head-low; 1 c1 head-low";
+        // Pump 2 fits closest but overloads its motor (P2 12 kW on 10 kW).
+        QTest::newRow("an overloaded motor after one that is not")
+            << threePumps << threePoints << QList<Extra>{{2, 0, 10, 12}, {3, 0, 15, 12}} << "15" << "35"
+            << "3 c3; 2* c2 motor-overload; 1 c1 head-low";
+        QTest::newRow("off the best-efficiency flow after one inside the region")
+            << threePumps << threePoints << QList<Extra>{{2, 30, 0, 0}, {3, 15, 0, 0}} << "15" << "35"
+            << "3 c3; 2* c2 off-bep; 1 c1 head-low";
+        QTest::newRow("overload weighs more than off-bep")
+            << threePumps << threePoints << QList<Extra>{{2, 15, 10, 12}, {3, 40, 15, 12}} << "15" << "35"
+            << "3 c3 off-bep; 2* c2 motor-overload; 1 c1 head-low";
+        QTest::newRow("equal margins in catalogue order")
+            << QList<Pump>{{1, 1, "C-1"}, {2, 1, "C-2"}, {3, 1, "C-3"}}
+            << QList<Point>{{1, 10, 20, 1, 1}, {1, 20, 10, 1, 1}, {2, 10, 50, 2, 1},
+                            {2, 20, 40, 2, 1}, {3, 10, 50, 3, 1}, {3, 20, 40, 3, 1}}
+            << QList<Extra>{} << "15" << "40" << "2* c2; 3 c3; 1 c1 head-low";
+        // Pump 2 starts at 20, pump 3 has no rows at all: neither reaches 15.
+        QTest::newRow("missing rows: beyond the curve, last")
+            << threePumps << QList<Point>{{1, 10, 30, 1, 1}, {1, 20, 20, 2, 1}, {2, 20, 32, 1, 1}, {2, 30, 25, 1, 1}}
+            << QList<Extra>{} << "15" << "24" << "1* c1; 2 c- beyond-curve; 3 c- beyond-curve";
+    }
+
+    void order()
+    {
+        QFETCH(QList<Pump>, pumps);
+        QFETCH(QList<Point>, points);
+        QFETCH(QList<Extra>, extras);
+        QFETCH(QString, flow);
+        QFETCH(QString, pressure);
+        QFETCH(QString, expected);
+        const PumpRanking::SeriesRanking r = rank(catalogue(pumps, points, extras), flow, pressure);
+        QVERIFY(r.listed);
+        QCOMPARE(describe(r.candidates), expected);
+    }
+
+    // The figures of one pump: head, margin, % of QBep, motor load, and the
+    // shortfall in the head-low text.
+    void figures()
+    {
+        const PumpRanking::SeriesRanking r =
+            rank(catalogue(threePumps, threePoints, {{1, 20, 10, 8}, {2, 12, 20, 15}}), "15", "30");
+        QCOMPARE(describe(r.candidates), QStringLiteral("3 c3; 2* c2 off-bep; 1 c1 head-low"));
+        const Candidate &two = r.candidates.at(1);
+        QCOMPARE(*two.head, 36.0);
+        QCOMPARE(*two.marginPercent, 20.0);
+        QCOMPARE(*two.bepPercent, 125.0);
+        QCOMPARE(*two.motorLoadPercent, 75.0);
+        QVERIFY(!r.candidates.at(0).bepPercent);
+        QVERIFY(!r.candidates.at(0).motorLoadPercent);
+        const Candidate &one = r.candidates.at(2);
+        QCOMPARE(*one.head, 25.0);
+        QCOMPARE(*one.bepPercent, 75.0);
+        QCOMPARE(one.reasons.at(0).shortfall, 5.0);
+        QVERIFY(one.reasons.at(0).text().contains(u"5 متر"));
+        QVERIFY(!one.reasons.at(0).isWarning());
+        QVERIFY(two.reasons.at(0).isWarning());
+        QCOMPARE(one.model, QStringLiteral("A-1"));
+    }
+
+    // Texts that give no duty point list nothing and keep the matching's answer.
+    void noDutyPoint_data()
+    {
+        QTest::addColumn<QString>("flow");
+        QTest::addColumn<QString>("pressure");
+        QTest::addColumn<MatchOutcome::Kind>("kind");
+        QTest::addColumn<QString>("text");
+        using K = MatchOutcome::Kind;
+        QTest::newRow("flow letters") << "abc" << "30" << K::ConversionError << "abc";
+        QTest::newRow("pressure letters") << "15" << "x" << K::ConversionError << "x";
+        QTest::newRow("flow empty") << "" << "30" << K::Message << QStringLiteral("لطفاً عدد آبدهي پمپ را وارد کنيد");
+        QTest::newRow("flow out of range") << "25" << "30" << K::Message
+                                           << QStringLiteral("عدد آبدهي پمپ بايد بين 10 , 20 باشد ");
+    }
+
+    void noDutyPoint()
+    {
+        QFETCH(QString, flow);
+        QFETCH(QString, pressure);
+        QFETCH(MatchOutcome::Kind, kind);
+        QFETCH(QString, text);
+        const PumpRanking::SeriesRanking r = rank(catalogue(threePumps, threePoints), flow, pressure);
+        QVERIFY(!r.listed);
+        QVERIFY(r.candidates.isEmpty());
+        QCOMPARE(r.outcome.kind, kind);
+        QCOMPARE(r.outcome.text, text);
+    }
+
+    // Over generated series: whenever the matching gives a pump, it is the
+    // one marked first choice, and every pump (that one included) is rated by
+    // the same rule, checked here against the curve built from the rows.
+    void firstChoiceOverGeneratedSeries()
+    {
+        QRandomGenerator random(20261216);
+        const QList<double> flows{10, 20, 30, 40};
+        int pumpsChosen = 0;
+        for (int round = 0; round < 40; ++round) {
+            QList<Pump> pumps;
+            QList<Point> points;
+            QHash<int, std::vector<CurvePoint>> curves;
+            const int count = 2 + random.bounded(6);
+            for (int id = 1; id <= count; ++id) {
+                const int cate = 1 + random.bounded(3);
+                pumps.append({id, cate, QStringLiteral("G-%1").arg(id)});
+                double head = 20 + random.bounded(60);
+                for (const double q : flows) {
+                    head -= random.bounded(8);
+                    if (random.bounded(5) == 0)
+                        continue;   // a missing row
+                    points.append({id, q, head, 1 + int(random.bounded(4)), cate});
+                    curves[id].push_back({q, head});
+                }
+            }
+            const QString file = catalogue(pumps, points);
+            TDataModule1 dm;
+            dm.openCatalogue(QString(), file);
+            for (int duty = 0; duty < 8; ++duty) {
+                const double q = random.bounded(2) ? flows.at(random.bounded(4)) : 10 + random.bounded(30.0);
+                const double p = 5 + random.bounded(70.0);
+                const QString flowText = QString::number(q, 'g', 6);
+                const QString pressureText = QString::number(p, 'g', 6);
+                const PumpRanking::SeriesRanking r = PumpRanking::rankSeries(dm, series, flowText, pressureText);
+                if (!r.listed)
+                    continue;
+                const bool pump = r.outcome.kind == MatchOutcome::Kind::Pump;
+                pumpsChosen += pump;
+                int marked = 0;
+                for (qsizetype i = 0; i < r.candidates.size(); ++i) {
+                    const Candidate &c = r.candidates.at(i);
+                    marked += c.firstChoice;
+                    if (c.firstChoice)
+                        QVERIFY(pump && c.idPump == r.outcome.idPump);
+                    const std::optional<double> head = PumpCurve(curves.value(int(c.idPump))).headAt(r.flow);
+                    QCOMPARE(c.head, head);
+                    QCOMPARE(c.meets, head && *head >= r.pressure);
+                    QCOMPARE(c.has(CandidateReason::Code::HeadLow), head && *head < r.pressure);
+                    QCOMPARE(c.has(CandidateReason::Code::BeyondCurve), !head);
+                    if (i > 0)
+                        QVERIFY(!PumpRanking::isRankedBefore(c, 0, r.candidates.at(i - 1), 0));
+                }
+                QCOMPARE(marked, pump ? 1 : 0);
+            }
+        }
+        // The generator must reach the case it is about.
+        QVERIFY(pumpsChosen > 50);
+    }
+
+    // All series: each read once, every pump with its table, across series in
+    // the ranking order and then catalogue order.
+    void acrossSeries()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("all.sqlite"));
+        const QString first = QStringLiteral("T_Pump01_01_01_1");
+        const QString second = QStringLiteral("T_Pump01_01_01_2");
+        catalogue({{1, 1, "S1-1"}, {2, 1, "S1-2"}}, {{1, 10, 30, 1, 1}, {1, 20, 20, 1, 1}, {2, 10, 50, 2, 1}},
+                  {}, first, file);
+        catalogue({{1, 1, "S2-1"}}, {{1, 20, 40, 3, 1}, {1, 40, 30, 3, 1}}, {}, second, file);
+        CatalogueConnection connection;
+        connection.open(file);
+
+        PumpRanking::SearchResult r = PumpRanking::searchSeries(connection, {first, second}, "20", "20");
+        QVERIFY(r.listed);
+        QStringList got;
+        for (const Candidate &c : r.candidates)
+            got << QStringLiteral("%1/%2 %3").arg(c.table.right(1)).arg(c.idPump).arg(c.meets);
+        QCOMPARE(got, (QStringList{"1/1 1", "2/1 1", "1/2 0"}));
+        QVERIFY(r.candidates.at(2).has(CandidateReason::Code::BeyondCurve));
+
+        // Between two flows of the second series the class is that of the
+        // lower one; the first series cannot reach 30.
+        r = PumpRanking::searchSeries(connection, {first, second}, "30", "20");
+        QCOMPARE(r.candidates.at(0).table, second);
+        QCOMPARE(*r.candidates.at(0).head, 35.0);
+        QCOMPARE(*r.candidates.at(0).efficiencyClass, 3);
+
+        r = PumpRanking::searchSeries(connection, {first, second}, "45", "20");
+        QVERIFY(!r.listed);
+        QCOMPARE(r.outcome.text, QStringLiteral("عدد آبدهي پمپ بايد بين 10 , 40 باشد "));
+        QCOMPARE(r.outcome.focus, MatchOutcome::Focus::Flow);
+        r = PumpRanking::searchSeries(connection, {first, second}, "20", "2,5");
+        QCOMPARE(r.outcome.kind, MatchOutcome::Kind::ConversionError);
+        QCOMPARE(r.outcome.text, QStringLiteral("2,5"));
+        r = PumpRanking::searchSeries(connection, {first, second}, "20", "");
+        QCOMPARE(r.outcome.focus, MatchOutcome::Focus::Pressure);
+    }
+};
+
+Q_DECLARE_METATYPE(MatchOutcome::Kind)
+
+QTEST_GUILESS_MAIN(TestPumpRanking)
+#include "tst_pumpranking.moc"
