@@ -361,6 +361,16 @@ QString CatalogueFinding::toString() const
     return line + QStringLiteral(": ") + problem;
 }
 
+QString CatalogueReport::text() const
+{
+    QString lines;
+    for (const CatalogueFinding &finding : findings)
+        lines += finding.toString() + u'\n';
+    for (const CatalogueFinding &warning : warnings)
+        lines += QStringLiteral("warning: ") + warning.toString() + u'\n';
+    return lines;
+}
+
 namespace CatalogueChecker {
 
 CatalogueReport review(const QString &file)
