@@ -67,7 +67,11 @@ QString cellText(const QVariant &value, Storage storage)
     switch (storage) {
     case Storage::Integer: return QString::number(value.toLongLong());
     case Storage::Real: return QString::number(value.toDouble(), 'g', 17);
-    case Storage::Blob: return QString::fromLatin1(value.toByteArray().toHex());
+    case Storage::Blob: {
+        // An empty blob is quoted, as empty text is: a bare empty field is NULL.
+        const QString hex = QString::fromLatin1(value.toByteArray().toHex());
+        return hex.isEmpty() ? QStringLiteral("\"\"") : hex;
+    }
     case Storage::Text: return CsvText::field(value.toString(), value.toString().isEmpty());
     case Storage::Mixed: break;
     }
@@ -140,12 +144,14 @@ QVariant readCell(const CsvText::Field &field, Storage storage, const QString &w
         const QByteArray hex = text.toLatin1();
         static const QRegularExpression hexDigits(QStringLiteral("\\A([0-9a-fA-F]{2})*\\z"));
         ok = hexDigits.match(text).hasMatch();
-        value = QByteArray::fromHex(hex);
+        // Qt binds a null byte array as NULL; an empty blob is not.
+        value = hex.isEmpty() ? QByteArray("") : QByteArray::fromHex(hex);
         break;
     }
     case Storage::Text:
     case Storage::Mixed:
-        value = text;
+        // Likewise a null string: empty text stays text.
+        value = text.isEmpty() ? QStringLiteral("") : text;
         break;
     }
     if (!ok)
@@ -256,7 +262,6 @@ int importFolder(const QString &folder, const QString &databaseFile)
 
     SqliteOutput out(databaseFile);
     out.exec(QStringLiteral("BEGIN"));
-    QStringList later;   // indexes, views and triggers, made once the rows are in
     int tables = 0;
     for (const CsvText::Record &entry : manifest.mid(1)) {
         const QString where = QStringLiteral("%1:%2").arg(manifestPath).arg(entry.line);
@@ -268,16 +273,17 @@ int importFolder(const QString &folder, const QString &databaseFile)
                                 .arg(manifestHeader.size()));
         const QString &type = e.at(0);
         const QString &sql = e.at(5);
-        if (type != QStringLiteral("table")) {
-            later.append(sql);
-            continue;
-        }
-        ++tables;
+        // Every object is made in the manifest's order, the database's own,
+        // and a table is filled at once: a trigger comes after its table,
+        // so none fires on the rows read here.
         try {
             out.exec(sql);
         } catch (const ToolError &error) {
             throw ToolError(where + QStringLiteral(": ") + error.text);
         }
+        if (type != QStringLiteral("table"))
+            continue;
+        ++tables;
         QList<Storage> storage;
         for (const QString &word : e.at(4).split(u' ', Qt::SkipEmptyParts)) {
             const std::optional<Storage> s = storageOf(word);
@@ -317,8 +323,6 @@ int importFolder(const QString &folder, const QString &databaseFile)
             out.exec(insert, values, rowWhere);
         }
     }
-    for (const QString &sql : later)
-        out.exec(sql);
     out.exec(QStringLiteral("COMMIT"));
     out.commit();
     return tables;

@@ -158,7 +158,7 @@ const std::map<QString, Command> &commands()
               "OUT.sqlite is replaced only by a complete copy.\n"
               "\n"
               "Types: Yes/No -> BOOLEAN (0 or 1); Byte, Integer, Long Integer -> TINYINT,\n"
-              "SMALLINT, INTEGER; Currency -> CURRENCY (a real number, the amount); Single ->\n"
+              "SMALLINT, INTEGER; Currency -> CURRENCY (the amount, a number); Single ->\n"
               "FLOAT and Double -> DOUBLE (real numbers, exact); Date/Time -> DATETIME (text\n"
               "'YYYY-MM-DD HH:MM:SS'); Text -> VARCHAR(n); Memo -> TEXT; OLE Object and Binary\n"
               "-> BLOB; Replication ID -> GUID (text); Decimal -> DECIMAL(p,s). Names are kept\n"

@@ -38,7 +38,7 @@ QString declaredType(const MdbColumn *column)
     case MDB_FLOAT: return QStringLiteral("FLOAT");
     case MDB_DOUBLE: return QStringLiteral("DOUBLE");
     case MDB_DATETIME: return QStringLiteral("DATETIME");
-    case MDB_TEXT: return QStringLiteral("VARCHAR(%1)").arg(column->col_size > 0 ? column->col_size / 2 : 255);
+    case MDB_TEXT: return QStringLiteral("VARCHAR(%1)").arg(column->col_size > 0 ? column->col_size : 255);
     case MDB_MEMO: return QStringLiteral("TEXT");
     case MDB_OLE:
     case MDB_BINARY: return QStringLiteral("BLOB");

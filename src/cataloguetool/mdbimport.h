@@ -12,7 +12,8 @@
 //   Byte             TINYINT          integer
 //   Integer          SMALLINT         integer
 //   Long Integer     INTEGER          integer
-//   Currency         CURRENCY         real (the amount; 4 decimals in Access)
+//   Currency         CURRENCY         the amount (4 decimals in Access), real;
+//                                     a whole amount an integer (NUMERIC affinity)
 //   Single           FLOAT            real, the single's exact value
 //   Double           DOUBLE           real
 //   Date/Time        DATETIME         text 'YYYY-MM-DD HH:MM:SS'
@@ -21,7 +22,7 @@
 //   OLE Object       BLOB             the object's bytes
 //   Binary           BLOB             the bytes
 //   Replication ID   GUID             text {XXXXXXXX-...}
-//   Decimal          DECIMAL(p,s)     the number (as mdbtools writes it)
+//   Decimal          DECIMAL(p,s)     the number as mdbtools writes it, NUMERIC
 //
 // Table and column names are kept as Access has them (spaces, non-ASCII
 // letters), quoted in every statement. The output is replaced only by a
