@@ -33,6 +33,7 @@ packages=(
     xvfb xauth xdotool openbox x11-utils imagemagick
     cups printer-driver-cups-pdf poppler-utils
     libbenchmark-dev
+    mdbtools-dev mdbtools
 )
 
 as_root() {

@@ -94,7 +94,10 @@ int build(const QStringList &operands)
 int importMdb(const QStringList &operands)
 {
     const QString output = operands.at(1);
-    const MdbImport::Result result = MdbImport::copy(operands.at(0), output);
+    const MdbImport::Result result =
+        MdbImport::copy(operands.at(0), output, [](const QString &table, qint64 rows) {
+            print(stderr, QStringLiteral("%1: %2 rows").arg(table).arg(rows));
+        });
     print(stdout, QStringLiteral("copied %1 tables (%2 rows) into %3")
                       .arg(result.tables.size())
                       .arg(result.rows)

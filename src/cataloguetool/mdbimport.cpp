@@ -138,7 +138,7 @@ void copyTable(MdbHandle *mdb, MdbCatalogEntry *entry, SqliteOutput &out, MdbImp
 
 namespace MdbImport {
 
-Result copy(const QString &mdbFile, const QString &output)
+Result copy(const QString &mdbFile, const QString &output, const Progress &progress)
 {
     const QFileInfo info(mdbFile);
     if (!info.isFile())
@@ -162,7 +162,10 @@ Result copy(const QString &mdbFile, const QString &output)
         if (entry->object_type != MDB_TABLE || !mdb_is_user_table(entry))
             continue;
         try {
+            const qint64 before = result.rows;
             copyTable(mdb.get(), entry, out, result);
+            if (progress)
+                progress(result.tables.last(), result.rows - before);
         } catch (const ToolError &error) {
             throw ToolError(QStringLiteral("%1: %2").arg(mdbFile, error.text));
         }

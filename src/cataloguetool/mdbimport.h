@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Copies every user table of an Access (Jet 3 or 4) file into a new SQLite
 // file, read with mdbtools' library. The columns get these declared types,
 // which name the Access type and give SQLite the fitting affinity:
@@ -35,8 +37,11 @@ struct Result
     qint64 rows = 0;
 };
 
+// Told of each table once it is copied, with its rows.
+using Progress = std::function<void(const QString &table, qint64 rows)>;
+
 // Throws ToolError when the Access file cannot be read or the output not
 // written.
-Result copy(const QString &mdbFile, const QString &output);
+Result copy(const QString &mdbFile, const QString &output, const Progress &progress = {});
 
 } // namespace MdbImport
