@@ -8,6 +8,20 @@
 
 #include <atomic>
 
+namespace {
+
+// Whether SQLite failed to write the file itself (a full disk, an I/O error),
+// rather than refused a statement or a row.
+bool isWriteFailure(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    constexpr int readOnly = 8, ioError = 10, full = 13, cannotOpen = 14;
+    return ok && (code == readOnly || code == ioError || code == full || code == cannotOpen);
+}
+
+} // namespace
+
 SqliteOutput::SqliteOutput(const QString &output)
     : m_output(output), m_temporary(std::make_unique<QTemporaryFile>(output + QStringLiteral(".build-XXXXXX")))
 {
@@ -44,7 +58,7 @@ void SqliteOutput::exec(const QString &sql)
 {
     m_preparedSql.clear();
     if (!m_query->exec(sql))
-        throw ToolError(sql + QStringLiteral(": ") + m_query->lastError().text());
+        throw failure(sql);
 }
 
 void SqliteOutput::exec(const QString &sql, const QVariantList &values, const QString &where)
@@ -58,7 +72,15 @@ void SqliteOutput::exec(const QString &sql, const QVariantList &values, const QS
     for (qsizetype i = 0; i < values.size(); ++i)
         m_query->bindValue(int(i), values.at(i));
     if (!m_query->exec())
-        throw ToolError(where + QStringLiteral(": ") + m_query->lastError().text());
+        throw failure(where);
+}
+
+ToolError SqliteOutput::failure(const QString &context) const
+{
+    const QSqlError error = m_query->lastError();
+    if (isWriteFailure(error))
+        return ToolError(QStringLiteral("%1: cannot be written: %2").arg(m_output, error.databaseText()));
+    return ToolError(context + QStringLiteral(": ") + error.text());
 }
 
 void SqliteOutput::commit()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolerror.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QTemporaryFile>
@@ -36,6 +38,10 @@ public:
     static QString quoted(const QString &identifier);
 
 private:
+    // The last statement's failure: the output named when the file could
+    // not be written, else context and the engine's message.
+    ToolError failure(const QString &context) const;
+
     QString m_output;
     QString m_connection;
     std::unique_ptr<QTemporaryFile> m_temporary;

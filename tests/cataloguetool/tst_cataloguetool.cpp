@@ -1,4 +1,5 @@
 #include "csvtext.h"
+#include "fullfilesystem.h"
 #include "testcatalogue.h"
 
 #include <QDir>
@@ -164,6 +165,8 @@ private slots:
     void importMdbMapsAccessTypes_data();
     void importMdbMapsAccessTypes();
     void importMdbRefusesAFileThatIsNotAccess();
+    void fullDiskKeepsTheOldOutput_data();
+    void fullDiskKeepsTheOldOutput();
     void csvRoundTripIsExact();
     void csvRoundTripOfTheSampleCatalogue();
     void importCsvRefusesBadCells_data();
@@ -214,8 +217,10 @@ void TestCatalogueTool::usage()
     QFETCH(QString, says);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    const QString here = QDir::currentPath();
     QDir::setCurrent(dir.path());
     const Run run = tool(arguments);
+    QDir::setCurrent(here);
     QCOMPARE(run.status, status);
     QVERIFY2((status == 0 ? run.out : run.err).contains(says), qPrintable(run.out + run.err));
     QVERIFY(filesIn(dir.path()).isEmpty());
@@ -405,10 +410,44 @@ void TestCatalogueTool::importMdbRefusesAFileThatIsNotAccess()
     const QString fake = dir.filePath(QStringLiteral("fake.mdb"));
     writeText(fake, QByteArray(4096, 'x'));
     const QString out = dir.filePath(QStringLiteral("out.sqlite"));
+    writeText(out, "the catalogue in use");
     const Run run = tool({QStringLiteral("import-mdb"), fake, out});
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains(QStringLiteral("not an Access database")), qPrintable(run.err));
-    QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("fake.mdb")});
+    QCOMPARE(contents(out), QByteArray("the catalogue in use"));
+    QCOMPARE(filesIn(dir.path()), (QStringList{QStringLiteral("fake.mdb"), QStringLiteral("out.sqlite")}));
+}
+
+void TestCatalogueTool::fullDiskKeepsTheOldOutput_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("input");
+
+    QTest::newRow("import-mdb") << QStringLiteral("import-mdb") << QStringLiteral(NWIND_MDB);
+    QTest::newRow("build") << QStringLiteral("build") << QStringLiteral(SAMPLE_CSV_DIR);
+}
+
+// The disk fills up half way through: the output stays as it was and no
+// temporary file is left.
+void TestCatalogueTool::fullDiskKeepsTheOldOutput()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, input);
+    FullFileSystem disk(QStringLiteral("64k"));
+    if (!disk.valid())
+        QSKIP(qPrintable(disk.reason()));
+    const QString out = disk.filePath(QStringLiteral("out.sqlite"));
+    writeText(out, "the catalogue in use");
+    QVERIFY(disk.fill());
+
+    const Run run = tool({command, input, out});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(out), qPrintable(run.err));
+    QCOMPARE(contents(out), QByteArray("the catalogue in use"));
+    QStringList left = filesIn(disk.path());
+    left.removeAll(QStringLiteral("out.sqlite"));
+    for (const QString &file : left)
+        QVERIFY2(!file.contains(QStringLiteral("out.sqlite")), qPrintable(file));
 }
 
 void TestCatalogueTool::csvRoundTripIsExact()
