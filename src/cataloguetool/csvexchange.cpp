@@ -6,6 +6,7 @@
 #include "sqliteinput.h"
 #include "toolerror.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -17,6 +18,10 @@
 #include <QVariantList>
 
 #include <optional>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 
 namespace {
 
@@ -162,6 +167,62 @@ QVariant readCell(const CsvText::Field &field, Storage storage, const QString &w
     return value;
 }
 
+// The folder an export goes to. The files are written into a new folder
+// beside it, which takes its place only once every file is written (an old
+// export is swapped out in one step and then removed), so a failure leaves
+// the old export whole. Only a missing or empty folder or an earlier export
+// (manifest.csv and CSV files) is replaced: never a folder holding other
+// files.
+class ExportFolder
+{
+public:
+    explicit ExportFolder(const QString &folder) : m_folder(QDir::cleanPath(folder))
+    {
+        const QFileInfo info(m_folder);
+        if (info.exists()) {
+            if (!info.isDir())
+                throw ToolError(QStringLiteral("%1: is a file, not a folder").arg(folder));
+            const QStringList entries = QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+            for (const QString &entry : entries)
+                if (!entry.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) || !QFileInfo(QDir(m_folder).filePath(entry)).isFile()
+                    || !entries.contains(manifestName))
+                    throw ToolError(QStringLiteral("%1: holds %2, which is not part of an export; choose a new "
+                                                   "or empty folder")
+                                        .arg(folder, entry));
+        }
+        m_temporary = QStringLiteral("%1.export-%2").arg(m_folder).arg(QCoreApplication::applicationPid());
+        QDir(m_temporary).removeRecursively();
+        if (!QDir().mkpath(m_temporary))
+            throw ToolError(QStringLiteral("%1: cannot make a folder beside it").arg(folder));
+    }
+    ~ExportFolder()
+    {
+        if (!m_temporary.isEmpty())
+            QDir(m_temporary).removeRecursively();
+    }
+    ExportFolder(const ExportFolder &) = delete;
+    ExportFolder &operator=(const ExportFolder &) = delete;
+
+    QString path() const { return m_temporary; }
+
+    void commit()
+    {
+        const QByteArray from = QFile::encodeName(m_temporary);
+        const QByteArray to = QFile::encodeName(m_folder);
+        if (QFileInfo::exists(m_folder)) {
+            // The old export moves to the temporary name and is removed below.
+            if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) != 0)
+                throw ToolError(QStringLiteral("%1: cannot be replaced: %2").arg(m_folder, qt_error_string(errno)));
+        } else if (::rename(from.constData(), to.constData()) != 0) {
+            throw ToolError(QStringLiteral("%1: cannot be made: %2").arg(m_folder, qt_error_string(errno)));
+        }
+    }
+
+private:
+    QString m_folder;
+    QString m_temporary;
+};
+
 } // namespace
 
 namespace CsvExchange {
@@ -182,9 +243,8 @@ int exportDatabase(const QString &databaseFile, const QString &folder)
                      objects.value(3).toString()});
     objects.finish();
 
-    if (!QDir().mkpath(folder))
-        throw ToolError(QStringLiteral("%1: cannot make the folder").arg(folder));
-    const QDir dir(folder);
+    ExportFolder target(folder);
+    const QDir dir(target.path());
 
     QString manifest = recordLine(manifestHeader);
     QSet<QString> taken;
@@ -237,6 +297,7 @@ int exportDatabase(const QString &databaseFile, const QString &folder)
                                 CsvText::field(storage.join(u' ')), CsvText::field(object.sql)});
     }
     writeFile(dir.filePath(manifestName), manifest);
+    target.commit();
     return tables;
 }
 

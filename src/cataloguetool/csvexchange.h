@@ -21,8 +21,10 @@
 // r:2.5, t:3~ 400 V, b:00ff.
 namespace CsvExchange {
 
-// Throws ToolError when the database cannot be read or a file not written.
-// Answers the number of tables written.
+// folder is a new or empty folder or an earlier export; it is replaced whole
+// once every file is written, so a failure leaves it as it was. Throws
+// ToolError when the database cannot be read, folder holds other files or a
+// file cannot be written. Answers the number of tables written.
 int exportDatabase(const QString &databaseFile, const QString &folder);
 
 // Builds databaseFile anew from a folder export wrote (its manifest.csv and

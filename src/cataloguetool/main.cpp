@@ -174,15 +174,18 @@ const std::map<QString, Command> &commands()
         {QStringLiteral("export-csv"),
          {{QStringLiteral("DB"), QStringLiteral("DIR")},
           QStringLiteral(
-              "Writes every table of the SQLite file DB into DIR (made when missing) as one CSV\n"
+              "Writes every table of the SQLite file DB into DIR as one CSV\n"
               "file (RFC 4180, UTF-8, a header row of column names), and manifest.csv: every\n"
               "table, index, view and trigger with its CREATE statement, and each column's\n"
               "storage. A missing value is an empty field, empty text \"\"; reals have 17\n"
               "significant digits; blobs are hexadecimal; in a column holding values of more\n"
               "than one kind each value carries it: i:4, r:2.5, t:text, b:00ff. import-csv\n"
-              "reads it back exactly.\n"
+              "reads it back exactly. DIR is a new or empty folder or an earlier export; it is\n"
+              "replaced whole once every file is written, and a folder holding other files is\n"
+              "refused.\n"
               "\n"
-              "Exit status: 0 written; 1 DB could not be read or a file not written; 2 a wrong\n"
+              "Exit status: 0 written; 1 DB could not be read, DIR holds other files or a file\n"
+              "could not be written (DIR is then left as it was); 2 a wrong\n"
               "command line.\n"),
           exportCsv}},
         {QStringLiteral("import-csv"),

@@ -169,6 +169,7 @@ private slots:
     void fullDiskKeepsTheOldOutput();
     void csvRoundTripIsExact();
     void csvRoundTripOfTheSampleCatalogue();
+    void exportCsvReplacesOnlyAnEarlierExport();
     void importCsvRefusesBadCells_data();
     void importCsvRefusesBadCells();
     void checkAnswersAsNorvelaSelect_data();
@@ -532,6 +533,55 @@ void TestCatalogueTool::csvRoundTripOfTheSampleCatalogue()
     compareDatabases(QStringLiteral(NORVELA_SAMPLE_CATALOGUE_FILE), copy);
     const Run check = tool({QStringLiteral("check"), copy});
     QCOMPARE(check.status, 0);
+}
+
+// The contents of every file below folder, by name.
+static QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &file : filesIn(folder))
+        files.insert(file, contents(folder + u'/' + file));
+    return files;
+}
+
+void TestCatalogueTool::exportCsvReplacesOnlyAnEarlierExport()
+{
+    FullFileSystem disk(QStringLiteral("4m"));
+    if (!disk.valid())
+        QSKIP(qPrintable(disk.reason()));
+    const QString small = disk.filePath(QStringLiteral("small.sqlite"));
+    TestCatalogue::exec(small, {QStringLiteral("CREATE TABLE t (a INTEGER, b TEXT)"),
+                                QStringLiteral("INSERT INTO t VALUES (1, 'one')")});
+    const QString out = disk.filePath(QStringLiteral("export"));
+    QCOMPARE(tool({QStringLiteral("export-csv"), small, out}).status, 0);
+    const QMap<QString, QByteArray> first = snapshot(out);
+    QCOMPARE(first.keys(), (QStringList{QStringLiteral("manifest.csv"), QStringLiteral("t.csv")}));
+
+    // Over an earlier export: replaced whole, no file of it left over.
+    const QString second = disk.filePath(QStringLiteral("second.sqlite"));
+    TestCatalogue::exec(second, {QStringLiteral("CREATE TABLE u (c REAL)")});
+    QCOMPARE(tool({QStringLiteral("export-csv"), second, out}).status, 0);
+    QCOMPARE(filesIn(out), (QStringList{QStringLiteral("manifest.csv"), QStringLiteral("u.csv")}));
+    QCOMPARE(tool({QStringLiteral("export-csv"), small, out}).status, 0);
+    QCOMPARE(snapshot(out), first);
+
+    // The disk fills up half way: the earlier export stays whole.
+    QVERIFY(disk.fill());
+    Run run = tool({QStringLiteral("export-csv"), QStringLiteral(NORVELA_SAMPLE_CATALOGUE_FILE), out});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(out), qPrintable(run.err));
+    QCOMPARE(snapshot(out), first);
+    QVERIFY(!QDir(disk.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ').contains(QStringLiteral(".export-")));
+
+    // A folder holding anything else is never replaced.
+    const QString other = disk.filePath(QStringLiteral("other"));
+    QVERIFY(QDir().mkpath(other));
+    QVERIFY(QFile::remove(disk.filePath(QStringLiteral(".filler"))));
+    writeText(other + QStringLiteral("/notes.txt"), "mine");
+    run = tool({QStringLiteral("export-csv"), small, other});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("holds notes.txt")), qPrintable(run.err));
+    QCOMPARE(filesIn(other), QStringList{QStringLiteral("notes.txt")});
 }
 
 void TestCatalogueTool::importCsvRefusesBadCells_data()
