@@ -178,7 +178,12 @@ class ExportFolder
 public:
     explicit ExportFolder(const QString &folder) : m_folder(QDir::cleanPath(folder))
     {
-        const QFileInfo info(m_folder);
+        QFileInfo info(m_folder);
+        // A link to a folder keeps pointing there: the folder it names is replaced.
+        if (info.isSymLink() && info.exists()) {
+            m_folder = info.canonicalFilePath();
+            info = QFileInfo(m_folder);
+        }
         if (info.exists()) {
             if (!info.isDir())
                 throw ToolError(QStringLiteral("%1: is a file, not a folder").arg(folder));
