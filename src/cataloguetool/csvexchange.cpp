@@ -160,10 +160,11 @@ QVariant readCell(const CsvText::Field &field, Storage storage, const QString &w
         break;
     }
     if (!ok)
-        throw ToolError(QStringLiteral("%1: '%2' is not %3").arg(where, text.left(40),
-                                                                 storage == Storage::Blob
-                                                                     ? QStringLiteral("hexadecimal bytes")
-                                                                     : QStringLiteral("an %1 value").arg(storageWord(storage))));
+        throw ToolError(QStringLiteral("%1: '%2' is not %3")
+                            .arg(where, text.left(40),
+                                 storage == Storage::Integer ? QStringLiteral("an integer")
+                                 : storage == Storage::Real  ? QStringLiteral("a real number")
+                                                             : QStringLiteral("hexadecimal bytes")));
     return value;
 }
 

@@ -589,16 +589,21 @@ void TestCatalogueTool::importCsvRefusesBadCells_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("says");
+    QTest::addColumn<QString>("storage");   // of t's columns a and b in the manifest
 
     QTest::newRow("not an integer") << "t.csv" << QByteArray("a,b\r\n1,x\r\n1.5,y\r\n")
-                                    << "t.csv:3, column a: '1.5' is not an integer value";
-    QTest::newRow("too few fields") << "t.csv" << QByteArray("a,b\r\n1\r\n") << "t.csv:2: 1 fields where the header has 2";
-    QTest::newRow("quote left open") << "t.csv" << QByteArray("a,b\r\n1,\"x\r\n") << "t.csv:2: a quoted field is not closed";
-    QTest::newRow("no manifest") << "manifest.csv" << QByteArray() << "manifest.csv: no such file";
+                                    << "t.csv:3, column a: '1.5' is not an integer" << QStringLiteral("integer text");
+    QTest::newRow("not hexadecimal") << "t.csv" << QByteArray("a,b\r\n1,x\r\n")
+                                     << "t.csv:2, column b: 'x' is not hexadecimal bytes" << QStringLiteral("integer blob");
+    QTest::newRow("mixed value without its kind")
+        << "t.csv" << QByteArray("a,b\r\n1,4\r\n") << "t.csv:2, column b: '4' does not begin with its kind" << QStringLiteral("integer mixed");
+    QTest::newRow("too few fields") << "t.csv" << QByteArray("a,b\r\n1\r\n") << "t.csv:2: 1 fields where the header has 2" << QStringLiteral("integer text");
+    QTest::newRow("quote left open") << "t.csv" << QByteArray("a,b\r\n1,\"x\r\n") << "t.csv:2: a quoted field is not closed" << QStringLiteral("integer text");
+    QTest::newRow("no manifest") << "manifest.csv" << QByteArray() << "manifest.csv: no such file" << QStringLiteral("integer text");
     QTest::newRow("broken statement") << "manifest.csv"
                                       << QByteArray("type,name,table,file,storage,sql\r\n"
                                                     "table,t,t,t.csv,integer text,CREATE TABLE t (a INTEGER b TEXT\r\n")
-                                      << "manifest.csv:2: CREATE TABLE t";
+                                      << "manifest.csv:2: CREATE TABLE t" << QStringLiteral("integer text");
 }
 
 void TestCatalogueTool::importCsvRefusesBadCells()
@@ -606,12 +611,14 @@ void TestCatalogueTool::importCsvRefusesBadCells()
     QFETCH(QString, file);
     QFETCH(QByteArray, text);
     QFETCH(QString, says);
+    QFETCH(QString, storage);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString csv = dir.filePath(QStringLiteral("csv"));
     QVERIFY(QDir().mkpath(csv));
-    writeText(csv + QStringLiteral("/manifest.csv"), "type,name,table,file,storage,sql\r\n"
-                                                     "table,t,t,t.csv,integer text,\"CREATE TABLE t (a INTEGER, b TEXT)\"\r\n");
+    writeText(csv + QStringLiteral("/manifest.csv"),
+              "type,name,table,file,storage,sql\r\ntable,t,t,t.csv," + storage.toUtf8()
+                  + ",\"CREATE TABLE t (a INTEGER, b)\"\r\n");
     writeText(csv + QStringLiteral("/t.csv"), "a,b\r\n1,x\r\n");
     QFile::remove(csv + u'/' + file);
     if (!text.isEmpty())
