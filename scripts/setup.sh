@@ -34,6 +34,7 @@ packages=(
     cups printer-driver-cups-pdf poppler-utils
     libbenchmark-dev
     postgresql libqt6sql6-psql libpq-dev
+    mdbtools-dev mdbtools
 )
 
 as_root() {

@@ -475,6 +475,16 @@ QString CatalogueFinding::toString() const
     return line + QStringLiteral(": ") + problem;
 }
 
+QString CatalogueReport::text() const
+{
+    QString lines;
+    for (const CatalogueFinding &finding : findings)
+        lines += finding.toString() + u'\n';
+    for (const CatalogueFinding &warning : warnings)
+        lines += QStringLiteral("warning: ") + warning.toString() + u'\n';
+    return lines;
+}
+
 namespace CatalogueChecker {
 
 double shaftPowerKw(double flow, double head, double etaPercent)

@@ -44,6 +44,10 @@ struct CatalogueReport
 {
     QList<CatalogueFinding> findings;
     QList<CatalogueFinding> warnings;
+
+    // What a check prints: a line per finding, then a line per warning,
+    // each starting "warning: ".
+    QString text() const;
 };
 
 namespace CatalogueChecker {

@@ -41,12 +41,9 @@ int check(const CliArguments &args)
 {
     const QString file = args.checkFile ? *args.checkFile : catalogueFile(args);
     const CatalogueReport report = CatalogueChecker::review(file);
-    for (const CatalogueFinding &finding : report.findings)
-        printOut((finding.toString() + u'\n').toUtf8());
-    // Warnings follow the findings, each marked, and never fail the check:
-    // the selection can read those rows, an engineer would question them.
-    for (const CatalogueFinding &warning : report.warnings)
-        printOut((QStringLiteral("warning: ") + warning.toString() + u'\n').toUtf8());
+    // Warnings follow the findings and never fail the check: the selection
+    // can read those rows, an engineer would question them.
+    printOut(report.text().toUtf8());
     return report.findings.isEmpty() ? 0 : 1;
 }
 

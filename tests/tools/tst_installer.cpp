@@ -64,6 +64,22 @@ private slots:
             QCOMPARE(contents(store), QByteArray("not a settings file\n"));
     }
 
+    void installsEveryProgram()
+    {
+        QTemporaryDir home;
+        const QString drive = home.filePath(QStringLiteral("drive"));
+        QCOMPARE(install(drive, home.path()).status, 0);
+        for (const QString &program : {QStringLiteral("Norvela"), QStringLiteral("Varnetta"),
+                                       QStringLiteral("norvela-select"), QStringLiteral("norvela-catalogue")}) {
+            const QFileInfo installed(drive + QStringLiteral("/Pump/Bin/") + program);
+            QVERIFY2(installed.isFile() && installed.isExecutable(), qPrintable(installed.filePath()));
+        }
+        QProcess tool;
+        tool.start(drive + QStringLiteral("/Pump/Bin/norvela-catalogue"), {QStringLiteral("--help")});
+        QVERIFY(tool.waitForFinished(30000));
+        QCOMPARE(tool.exitCode(), 0);
+    }
+
     void fullDiskKeepsWhatWasInstalled()
     {
         FullFileSystem disk(QStringLiteral("1g"));

@@ -1,0 +1,100 @@
+#include "csvtext.h"
+
+#include "safefile.h"
+#include "toolerror.h"
+
+namespace CsvText {
+
+QList<Record> parse(const QString &source, const QString &file)
+{
+    QStringView text(source);
+    if (text.startsWith(QChar(0xFEFF)))
+        text = text.mid(1);
+
+    QList<Record> records;
+    Record record;
+    Field field;
+    bool inQuotes = false;
+    bool fieldStarted = false;
+    bool afterClosingQuote = false;
+    int line = 1;
+    record.line = 1;
+    auto endField = [&] {
+        record.fields.append(field);
+        field = Field();
+        fieldStarted = false;
+        afterClosingQuote = false;
+    };
+    auto endRecord = [&] {
+        endField();
+        const bool blank = record.fields.size() == 1 && record.fields.first().text.isEmpty()
+                           && !record.fields.first().quoted;
+        if (!blank)
+            records.append(record);
+        record = Record();
+        record.line = line;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (inQuotes) {
+            if (c == u'"') {
+                if (i + 1 < text.size() && text.at(i + 1) == u'"') {
+                    field.text.append(u'"');
+                    ++i;
+                } else {
+                    inQuotes = false;
+                    afterClosingQuote = true;
+                }
+            } else {
+                if (c == u'\n')
+                    ++line;
+                field.text.append(c);
+            }
+        } else if (c == u',') {
+            endField();
+        } else if (c == u'\n') {
+            ++line;
+            endRecord();
+        } else if (c == u'\r') {
+            // part of a CRLF line end outside quotes
+        } else if (c == u'"' && !fieldStarted) {
+            inQuotes = true;
+            fieldStarted = true;
+            field.quoted = true;
+        } else if (afterClosingQuote || c == u'"') {
+            throw ToolError(QStringLiteral("%1:%2: a quote in the middle of a field (a field with quotes "
+                                           "must be quoted as a whole, its quotes doubled)")
+                                .arg(file)
+                                .arg(line));
+        } else {
+            field.text.append(c);
+            fieldStarted = true;
+        }
+    }
+    if (inQuotes)
+        throw ToolError(QStringLiteral("%1:%2: a quoted field is not closed").arg(file).arg(record.line));
+    if (fieldStarted || !record.fields.isEmpty())
+        endRecord();
+    return records;
+}
+
+QList<Record> read(const QString &path)
+{
+    const SafeFile::Contents contents = SafeFile::read(path);
+    if (contents.missing)
+        throw ToolError(QStringLiteral("%1: no such file").arg(path));
+    if (!contents.error.isEmpty())
+        throw ToolError(QStringLiteral("%1: %2").arg(path, contents.error));
+    return parse(QString::fromUtf8(contents.bytes), path);
+}
+
+QString field(const QString &text, bool quote)
+{
+    if (!quote && !text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
+        return text;
+    QString quoted = text;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+} // namespace CsvText

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// Comma-separated values as RFC 4180 has them: fields separated by commas,
+// optionally in double quotes, a quote inside quotes doubled; quoted fields
+// may span lines. Whether a field was quoted is kept, so that an empty
+// quoted field ("") can stand for empty text and an empty bare field for
+// no value.
+namespace CsvText {
+
+struct Field
+{
+    QString text;
+    bool quoted = false;
+};
+
+struct Record
+{
+    QList<Field> fields;
+    int line = 0;   // where the record starts in the file, for messages
+};
+
+// Every record of the text, blank lines skipped. A leading byte-order mark is
+// dropped. Throws ToolError naming file for a quoted field left open or a
+// quote in the middle of a bare field.
+QList<Record> parse(const QString &text, const QString &file);
+
+// Reads a UTF-8 file and parses it; throws ToolError when it cannot be read.
+QList<Record> read(const QString &path);
+
+// One field as written: quoted when it holds a comma, a quote, a line break
+// or when quote is set; quotes inside doubled.
+QString field(const QString &text, bool quote = false);
+
+} // namespace CsvText

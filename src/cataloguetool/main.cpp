@@ -1,0 +1,290 @@
+// norvela-catalogue: builds, copies, checks and exchanges catalogues.
+// Exit status: 0 the work is done, 1 it failed or the checker found
+// problems, 2 the command line is wrong.
+
+#include "cataloguebuild.h"
+#include "cataloguechecker.h"
+#include "csvexchange.h"
+#include "mdbimport.h"
+#include "platformerror.h"
+#include "seriestables.h"
+#include "sqliteinput.h"
+#include "statements.h"
+#include "toolerror.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <QSet>
+#include <QStringList>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+
+namespace {
+
+constexpr int done = 0;
+constexpr int failed = 1;
+constexpr int badUsage = 2;
+
+void print(FILE *stream, const QString &text)
+{
+    const QByteArray bytes = (text.endsWith(u'\n') || text.isEmpty() ? text : text + u'\n').toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+void fail(const QString &message)
+{
+    print(stderr, QStringLiteral("norvela-catalogue: ") + message);
+}
+
+struct Command
+{
+    QStringList operands;   // names of the operands, for the usage line
+    QString help;           // what it does and its exit status
+    std::function<int(const QStringList &)> run;
+};
+
+const QString generalHelp = QStringLiteral(
+    "usage: norvela-catalogue COMMAND ARGUMENTS...\n"
+    "       norvela-catalogue COMMAND --help\n"
+    "\n"
+    "Commands:\n"
+    "  build CSVDIR OUT.sqlite        build a catalogue from pumps.csv, points.csv and about.csv\n"
+    "  import-mdb FILE.mdb OUT.sqlite copy an Access catalogue into SQLite, then check it\n"
+    "  export-csv DB DIR              write every table of a SQLite file as CSV\n"
+    "  import-csv DIR DB              build a SQLite file from what export-csv wrote\n"
+    "  check DB                       check a catalogue as norvela-select --check does\n"
+    "  push DB URI                    copy a checked catalogue into PostgreSQL\n"
+    "\n"
+    "Exit status: 0 done, 1 the work failed (unreadable input, a file not written,\n"
+    "problems found by the checker), 2 a wrong command line.\n");
+
+// Prints the checker's report on a catalogue; answers the exit status.
+int printReview(const QString &database)
+{
+    const CatalogueReport report = CatalogueChecker::review(database);
+    print(stdout, report.text());
+    return report.findings.isEmpty() ? done : failed;
+}
+
+// Whether the SQLite file has at least one table of a series the program
+// selects from.
+bool holdsASeries(const QString &database)
+{
+    SqliteInput input(database);
+    QSqlQuery tables = input.select(QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'table'"));
+    QSet<QString> names;
+    while (tables.next())
+        names.insert(tables.value(0).toString());
+    tables.finish();
+    for (const QString &table : SeriesTables::all())
+        if (names.contains(table.toLower()) || names.contains(Statements::flowTable(table).toLower()))
+            return true;
+    return false;
+}
+
+int build(const QStringList &operands)
+{
+    CatalogueBuild::build(operands.at(0), operands.at(1));
+    print(stdout, QStringLiteral("built %1").arg(operands.at(1)));
+    return done;
+}
+
+int importMdb(const QStringList &operands)
+{
+    const QString output = operands.at(1);
+    const MdbImport::Result result =
+        MdbImport::copy(operands.at(0), output, [](const QString &table, qint64 rows) {
+            print(stderr, QStringLiteral("%1: %2 rows").arg(table).arg(rows));
+        });
+    print(stdout, QStringLiteral("copied %1 tables (%2 rows) into %3")
+                      .arg(result.tables.size())
+                      .arg(result.rows)
+                      .arg(output));
+    if (!holdsASeries(output)) {
+        print(stdout, QStringLiteral("%1: not a pump catalogue: it has none of the series' tables (%2, %3 and "
+                                     "the others); the program cannot select from it")
+                          .arg(output, SeriesTables::all().first(), Statements::flowTable(SeriesTables::all().first())));
+        return failed;
+    }
+    return printReview(output);
+}
+
+int exportCsv(const QStringList &operands)
+{
+    const int tables = CsvExchange::exportDatabase(operands.at(0), operands.at(1));
+    print(stdout, QStringLiteral("wrote %1 tables to %2").arg(tables).arg(operands.at(1)));
+    return done;
+}
+
+int importCsv(const QStringList &operands)
+{
+    const int tables = CsvExchange::importFolder(operands.at(0), operands.at(1));
+    print(stdout, QStringLiteral("built %1 with %2 tables").arg(operands.at(1)).arg(tables));
+    return done;
+}
+
+int check(const QStringList &operands)
+{
+    return printReview(operands.at(0));
+}
+
+int push(const QStringList &)
+{
+    // The copy into PostgreSQL (one transaction, refused when the checker
+    // finds problems) plugs in here.
+    fail(QStringLiteral("push: not built yet"));
+    return badUsage;
+}
+
+const std::map<QString, Command> &commands()
+{
+    static const std::map<QString, Command> list{
+        {QStringLiteral("build"),
+         {{QStringLiteral("CSVDIR"), QStringLiteral("OUT.sqlite")},
+          QStringLiteral(
+              "Builds a catalogue from the CSV files in CSVDIR: pumps.csv (a row per pump: Series,\n"
+              "IdPump, Cate, PumpModel, M_In, R_In, Parvaneh, HP, A and any further columns),\n"
+              "points.csv (a row per pump and flow: Series, IdPump, WaterOut, PSI, Ok, Cate and any\n"
+              "further columns) and about.csv (Topic, Text). OUT.sqlite is replaced only by a\n"
+              "complete catalogue.\n"
+              "\n"
+              "Exit status: 0 built; 1 a file could not be read or written, or a row breaks a\n"
+              "rule (the message names its file and line); 2 a wrong command line.\n"),
+          build}},
+        {QStringLiteral("import-mdb"),
+         {{QStringLiteral("FILE.mdb"), QStringLiteral("OUT.sqlite")},
+          QStringLiteral(
+              "Copies every table of an Access (Jet 3/4) file into a new SQLite file, then runs the\n"
+              "catalogue checker on it and prints what it finds, as the check command does.\n"
+              "OUT.sqlite is replaced only by a complete copy.\n"
+              "\n"
+              "Types: Yes/No -> BOOLEAN (0 or 1); Byte, Integer, Long Integer -> TINYINT,\n"
+              "SMALLINT, INTEGER; Currency -> CURRENCY (the amount, a number); Single ->\n"
+              "FLOAT and Double -> DOUBLE (real numbers, exact); Date/Time -> DATETIME (text\n"
+              "'YYYY-MM-DD HH:MM:SS'); Text -> VARCHAR(n); Memo -> TEXT; OLE Object and Binary\n"
+              "-> BLOB; Replication ID -> GUID (text); Decimal -> DECIMAL(p,s). Names are kept\n"
+              "as they are, spaces and non-ASCII letters included.\n"
+              "\n"
+              "Exit status: 0 copied and the checker found nothing; 1 the copy failed (OUT.sqlite\n"
+              "is left as it was), or it was made but the checker found problems, or the file\n"
+              "holds no series table at all (\"not a pump catalogue\"); 2 a wrong command line.\n"),
+          importMdb}},
+        {QStringLiteral("export-csv"),
+         {{QStringLiteral("DB"), QStringLiteral("DIR")},
+          QStringLiteral(
+              "Writes every table of the SQLite file DB into DIR as one CSV\n"
+              "file (RFC 4180, UTF-8, a header row of column names), and manifest.csv: every\n"
+              "table, index, view and trigger with its CREATE statement, and each column's\n"
+              "storage. A missing value is an empty field, empty text \"\"; reals have 17\n"
+              "significant digits; blobs are hexadecimal; in a column holding values of more\n"
+              "than one kind each value carries it: i:4, r:2.5, t:text, b:00ff. import-csv\n"
+              "reads it back exactly. DIR is a new or empty folder or an earlier export; it is\n"
+              "replaced whole once every file is written, and a folder holding other files is\n"
+              "refused.\n"
+              "\n"
+              "Exit status: 0 written; 1 DB could not be read, DIR holds other files or a file\n"
+              "could not be written (DIR is then left as it was); 2 a wrong\n"
+              "command line.\n"),
+          exportCsv}},
+        {QStringLiteral("import-csv"),
+         {{QStringLiteral("DIR"), QStringLiteral("DB")},
+          QStringLiteral(
+              "Builds the SQLite file DB from what export-csv wrote into DIR (manifest.csv and\n"
+              "the tables' CSV files): the same tables, rows, indexes, views and triggers. DB is\n"
+              "replaced only by a complete database.\n"
+              "\n"
+              "Exit status: 0 built; 1 a file could not be read, a cell breaks its column's\n"
+              "storage (the message names file, line and column) or DB not written; 2 a wrong\n"
+              "command line.\n"),
+          importCsv}},
+        {QStringLiteral("check"),
+         {{QStringLiteral("DB")},
+          QStringLiteral(
+              "Checks a catalogue as norvela-select --check does: prints a line per problem the\n"
+              "selection would trip over, then warnings (lines starting \"warning: \") about\n"
+              "data an engineer would question.\n"
+              "\n"
+              "Exit status: 0 no problems (warnings allowed); 1 problems found, or DB cannot\n"
+              "be opened; 2 a wrong command line.\n"),
+          check}},
+        {QStringLiteral("push"),
+         {{QStringLiteral("DB"), QStringLiteral("postgresql://HOST:PORT/DBNAME")},
+          QStringLiteral(
+              "Copies a checked catalogue into PostgreSQL in one transaction.\n"
+              "Not built yet: answers exit status 2.\n"),
+          push}},
+    };
+    return list;
+}
+
+QString usageLine(const QString &name, const Command &command)
+{
+    return QStringLiteral("usage: norvela-catalogue %1 %2\n").arg(name, command.operands.join(u' '));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("norvela-catalogue"));
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+
+    if (arguments.isEmpty()) {
+        print(stderr, generalHelp);
+        return badUsage;
+    }
+    const QString name = arguments.first();
+    if (name == QStringLiteral("--help") || name == QStringLiteral("-h") || name == QStringLiteral("help")) {
+        print(stdout, generalHelp);
+        return done;
+    }
+    const auto found = commands().find(name);
+    if (found == commands().end()) {
+        fail(QStringLiteral("unknown command '%1'\n\n%2").arg(name, generalHelp));
+        return badUsage;
+    }
+    const Command &command = found->second;
+
+    QStringList operands;
+    bool optionsEnded = false;
+    for (const QString &argument : arguments.mid(1)) {
+        if (!optionsEnded && (argument == QStringLiteral("--help") || argument == QStringLiteral("-h"))) {
+            print(stdout, usageLine(name, command) + u'\n' + command.help);
+            return done;
+        }
+        if (!optionsEnded && argument == QStringLiteral("--")) {
+            optionsEnded = true;
+        } else if (!optionsEnded && argument.startsWith(u'-') && argument.size() > 1) {
+            fail(QStringLiteral("%1: unknown option '%2'\n%3").arg(name, argument, usageLine(name, command)));
+            return badUsage;
+        } else {
+            operands.append(argument);
+        }
+    }
+    if (operands.size() != command.operands.size()) {
+        fail(QStringLiteral("%1: %2 %3 where it takes %4\n%5")
+                 .arg(name)
+                 .arg(operands.size())
+                 .arg(operands.size() == 1 ? QStringLiteral("argument") : QStringLiteral("arguments"))
+                 .arg(command.operands.size())
+                 .arg(usageLine(name, command)));
+        return badUsage;
+    }
+    for (const QString &operand : operands)
+        if (operand.isEmpty()) {
+            fail(QStringLiteral("%1: an empty argument\n%2").arg(name, usageLine(name, command)));
+            return badUsage;
+        }
+
+    try {
+        return command.run(operands);
+    } catch (const ToolError &error) {
+        fail(QStringLiteral("%1: %2").arg(name, error.text));
+    } catch (const PlatformError &error) {
+        fail(QStringLiteral("%1: %2").arg(name, error.message()));
+    }
+    return failed;
+}

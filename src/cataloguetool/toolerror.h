@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+// A failure of the catalogue tool's work (unreadable input, a file that
+// cannot be written, data that breaks a rule), with the message for the user.
+struct ToolError : std::runtime_error
+{
+    explicit ToolError(const QString &message) : std::runtime_error(message.toStdString()), text(message) {}
+    QString text;
+};

@@ -1,0 +1,677 @@
+#include "csvtext.h"
+#include "fullfilesystem.h"
+#include "testcatalogue.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <limits>
+
+namespace {
+
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Run runProgram(const QString &program, const QStringList &arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForFinished(120000))
+        p.kill();
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+Run tool(const QStringList &arguments)
+{
+    return runProgram(QStringLiteral(CATALOGUE_TOOL), arguments);
+}
+
+QByteArray contents(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
+void writeText(const QString &file, const QByteArray &text)
+{
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+}
+
+// Every file below folder, for finding temporary files a failure left.
+QStringList filesIn(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(folder).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
+QString quoted(const QString &identifier)
+{
+    return u'"' + QString(identifier).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+// A SQLite file opened read-only for the test's own looking.
+class Db
+{
+public:
+    explicit Db(const QString &file) : m_name(QStringLiteral("tst-%1").arg(++s_serial))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        m_open = db.open();
+    }
+    ~Db()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    bool isOpen() const { return m_open; }
+
+    // Every row, each value as typeof() and its text (reals to 17 digits).
+    QList<QStringList> rows(const QString &sql) const
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        QList<QStringList> rows;
+        if (!q.exec(sql)) {
+            rows.append({QStringLiteral("error: ") + q.lastError().text()});
+            return rows;
+        }
+        while (q.next()) {
+            QStringList row;
+            for (int c = 0; c < q.record().count(); ++c) {
+                const QVariant v = q.value(c);
+                if (v.isNull())
+                    row.append(QStringLiteral("null"));
+                else if (v.typeId() == QMetaType::Double)
+                    row.append(QStringLiteral("real ") + QString::number(v.toDouble(), 'g', 17));
+                else if (v.typeId() == QMetaType::LongLong)
+                    row.append(QStringLiteral("integer ") + QString::number(v.toLongLong()));
+                else if (v.typeId() == QMetaType::QByteArray)
+                    row.append(QStringLiteral("blob ") + QString::fromLatin1(v.toByteArray().toHex()));
+                else
+                    row.append(QStringLiteral("text ") + v.toString());
+            }
+            rows.append(row);
+        }
+        return rows;
+    }
+
+    QStringList tables() const
+    {
+        QStringList names;
+        for (const QStringList &row :
+             rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid")))
+            names.append(row.first().mid(5));
+        return names;
+    }
+
+private:
+    static inline int s_serial = 0;
+    QString m_name;
+    bool m_open = false;
+};
+
+// What a test can compare of two databases: every object's statement and
+// every table's rows in order, each value with its storage class.
+void compareDatabases(const QString &expectedFile, const QString &actualFile)
+{
+    const Db expected(expectedFile);
+    const Db actual(actualFile);
+    QVERIFY(expected.isOpen() && actual.isOpen());
+    const QString schema = QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY rowid");
+    QCOMPARE(actual.rows(schema), expected.rows(schema));
+    const QStringList tables = expected.tables();
+    QVERIFY(!tables.isEmpty());
+    for (const QString &table : tables) {
+        const QString sql = QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoted(table));
+        const QList<QStringList> want = expected.rows(sql);
+        QVERIFY2(actual.rows(sql) == want, qPrintable(table));
+    }
+}
+
+} // namespace
+
+class TestCatalogueTool : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void usage_data();
+    void usage();
+    void buildMatchesTheSampleCatalogue();
+    void buildRefusesBadSourceAndKeepsTheOldFile_data();
+    void buildRefusesBadSourceAndKeepsTheOldFile();
+    void importMdbCopiesEveryTableAsMdbExportPrintsIt();
+    void importMdbMapsAccessTypes_data();
+    void importMdbMapsAccessTypes();
+    void importMdbRefusesAFileThatIsNotAccess();
+    void fullDiskKeepsTheOldOutput_data();
+    void fullDiskKeepsTheOldOutput();
+    void csvRoundTripIsExact();
+    void csvRoundTripOfTheSampleCatalogue();
+    void exportCsvReplacesOnlyAnEarlierExport();
+    void importCsvRefusesBadCells_data();
+    void importCsvRefusesBadCells();
+    void checkAnswersAsNorvelaSelect_data();
+    void checkAnswersAsNorvelaSelect();
+};
+
+void TestCatalogueTool::usage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("says");   // part of stdout when 0, of stderr otherwise
+
+    QTest::newRow("nothing") << QStringList{} << 2 << QStringLiteral("usage: norvela-catalogue COMMAND");
+    QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0 << QStringLiteral("import-mdb FILE.mdb");
+    QTest::newRow("unknown command") << QStringList{QStringLiteral("convert"), QStringLiteral("a")} << 2
+                                     << QStringLiteral("unknown command 'convert'");
+    QTest::newRow("build help") << QStringList{QStringLiteral("build"), QStringLiteral("--help")} << 0
+                                << QStringLiteral("usage: norvela-catalogue build CSVDIR OUT.sqlite");
+    QTest::newRow("help after operands") << QStringList{QStringLiteral("check"), QStringLiteral("x"), QStringLiteral("-h")}
+                                         << 0 << QStringLiteral("Exit status: 0 no problems");
+    QTest::newRow("import-mdb help states types")
+        << QStringList{QStringLiteral("import-mdb"), QStringLiteral("--help")} << 0
+        << QStringLiteral("Currency -> CURRENCY");
+    QTest::newRow("too few") << QStringList{QStringLiteral("build"), QStringLiteral("dir")} << 2
+                             << QStringLiteral("build: 1 argument where it takes 2");
+    QTest::newRow("too many") << QStringList{QStringLiteral("check"), QStringLiteral("a"), QStringLiteral("b")} << 2
+                              << QStringLiteral("usage: norvela-catalogue check DB");
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("export-csv"), QStringLiteral("--force"),
+                                                   QStringLiteral("a"), QStringLiteral("b")}
+                                    << 2 << QStringLiteral("unknown option '--force'");
+    QTest::newRow("empty operand") << QStringList{QStringLiteral("import-csv"), QString(), QStringLiteral("b")} << 2
+                                   << QStringLiteral("an empty argument");
+    QTest::newRow("push not built") << QStringList{QStringLiteral("push"), QStringLiteral("a.sqlite"),
+                                                   QStringLiteral("postgresql://localhost/norvela")}
+                                    << 2 << QStringLiteral("not built yet");
+    // After "--" a name starting with '-' is a file, here a missing one.
+    QTest::newRow("dash file after --") << QStringList{QStringLiteral("check"), QStringLiteral("--"),
+                                                       QStringLiteral("-missing.sqlite")}
+                                        << 1 << QStringLiteral("-missing.sqlite");
+}
+
+void TestCatalogueTool::usage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString here = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    const Run run = tool(arguments);
+    QDir::setCurrent(here);
+    QCOMPARE(run.status, status);
+    QVERIFY2((status == 0 ? run.out : run.err).contains(says), qPrintable(run.out + run.err));
+    QVERIFY(filesIn(dir.path()).isEmpty());
+}
+
+void TestCatalogueTool::buildMatchesTheSampleCatalogue()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString out = dir.filePath(QStringLiteral("built.sqlite"));
+    writeText(out, "an older file");
+    const Run run = tool({QStringLiteral("build"), QStringLiteral(SAMPLE_CSV_DIR), out});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(contents(out), contents(QStringLiteral(NORVELA_SAMPLE_CATALOGUE_FILE)));
+    QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("built.sqlite")});
+}
+
+void TestCatalogueTool::buildRefusesBadSourceAndKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("text");   // replaces the sample's file; empty removes it
+    QTest::addColumn<QString>("says");
+
+    QTest::newRow("points.csv missing") << QStringLiteral("points.csv") << QByteArray()
+                                        << QStringLiteral("points.csv: no such file");
+    QTest::newRow("flow row of no pump")
+        << QStringLiteral("points.csv")
+        << QByteArray("Series,IdPump,WaterOut,PSI,Ok,Cate\nT_Pump01_01_01_1,999,10,20,1,1\n")
+        << QStringLiteral("points.csv:2: IdPump 999 is not a pump of T_Pump01_01_01_1");
+    QTest::newRow("quote left open") << QStringLiteral("about.csv") << QByteArray("Topic,Text\nData,\"never closed\n")
+                                     << QStringLiteral("about.csv:2: a quoted field is not closed");
+    QTest::newRow("not a series name")
+        << QStringLiteral("pumps.csv")
+        << QByteArray("Series,IdPump,Cate,PumpModel,M_In,R_In,Parvaneh,HP,A\nPumps;DROP,1,1,X,,,,,\n")
+        << QStringLiteral("pumps.csv:2: 'Pumps;DROP' is not a series table name");
+}
+
+void TestCatalogueTool::buildRefusesBadSourceAndKeepsTheOldFile()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString source = dir.filePath(QStringLiteral("csv"));
+    QVERIFY(QDir().mkpath(source));
+    for (const QString &name : {QStringLiteral("pumps.csv"), QStringLiteral("points.csv"), QStringLiteral("about.csv")})
+        QVERIFY(QFile::copy(QStringLiteral(SAMPLE_CSV_DIR "/") + name, source + u'/' + name));
+    QFile::remove(source + u'/' + file);
+    if (!text.isEmpty())
+        writeText(source + u'/' + file, text);
+    const QString out = dir.filePath(QStringLiteral("out.sqlite"));
+    writeText(out, "the catalogue in use");
+
+    const QStringList before = filesIn(dir.path());
+    const Run run = tool({QStringLiteral("build"), source, out});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(says), qPrintable(run.err));
+    QCOMPARE(contents(out), QByteArray("the catalogue in use"));
+    QCOMPARE(filesIn(dir.path()), before);
+}
+
+void TestCatalogueTool::importMdbCopiesEveryTableAsMdbExportPrintsIt()
+{
+    const QString mdbExport = QStandardPaths::findExecutable(QStringLiteral("mdb-export"));
+    QVERIFY2(!mdbExport.isEmpty(), "mdb-export (Debian mdbtools) is not installed");
+    QVERIFY2(QFile::exists(QStringLiteral(NWIND_MDB)), NWIND_MDB " is missing");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString out = dir.filePath(QStringLiteral("nwind.sqlite"));
+
+    const Run run = tool({QStringLiteral("import-mdb"), QStringLiteral(NWIND_MDB), out});
+    // Northwind is no pump catalogue: copied, then said so, status 1.
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.out.contains(QStringLiteral("copied 9 tables")), qPrintable(run.out));
+    QVERIFY2(run.out.contains(QStringLiteral("not a pump catalogue")), qPrintable(run.out));
+
+    const Run tables = runProgram(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), QStringLiteral(NWIND_MDB)});
+    QCOMPARE(tables.status, 0);
+    const QStringList names = tables.out.split(u'\n', Qt::SkipEmptyParts);
+    const Db db(out);
+    QVERIFY(db.isOpen());
+    QCOMPARE(db.tables(), names);
+    QVERIFY(names.contains(QStringLiteral("Umsätze")));
+
+    for (const QString &table : names) {
+        // Dates as the tool writes them, binary data in hexadecimal; the
+        // rest as mdb-export prints it by default.
+        const Run exported = runProgram(mdbExport, {QStringLiteral("-T"), QStringLiteral("%Y-%m-%d %H:%M:%S"),
+                                                    QStringLiteral("-b"), QStringLiteral("hex"),
+                                                    QStringLiteral(NWIND_MDB), table});
+        QCOMPARE(exported.status, 0);
+        const QList<CsvText::Record> expected = CsvText::parse(exported.out, table);
+        QVERIFY(!expected.isEmpty());
+
+        const QList<QStringList> info = db.rows(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)));
+        QStringList header, types;
+        for (const QStringList &column : info) {
+            header.append(column.at(1).mid(5));
+            types.append(column.at(2).mid(5));
+        }
+        QStringList expectedHeader;
+        for (const CsvText::Field &f : expected.first().fields)
+            expectedHeader.append(f.text);
+        QCOMPARE(header, expectedHeader);
+
+        const QList<QStringList> stored = db.rows(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoted(table)));
+        QCOMPARE(stored.size(), expected.size() - 1);
+        for (qsizetype r = 0; r < stored.size(); ++r) {
+            const QList<CsvText::Field> &want = expected.at(r + 1).fields;
+            QCOMPARE(want.size(), header.size());
+            for (qsizetype c = 0; c < header.size(); ++c) {
+                const QString cell = stored.at(r).at(c);
+                const QString kind = cell.section(u' ', 0, 0);
+                const QString value = cell.section(u' ', 1);
+                QString printed;
+                if (kind == QStringLiteral("null")) {
+                    printed = QString();
+                } else if (types.at(c) == QStringLiteral("FLOAT")) {
+                    printed = QString::asprintf("%.8g", double(float(value.toDouble())));
+                } else if (types.at(c) == QStringLiteral("DOUBLE")) {
+                    printed = QString::asprintf("%.16g", value.toDouble());
+                } else if (types.at(c) == QStringLiteral("CURRENCY")) {
+                    printed = QString::number(value.toDouble(), 'f', 4);
+                } else if (kind == QStringLiteral("blob")) {
+                    printed = value.toUpper();
+                } else {
+                    printed = value;
+                }
+                const CsvText::Field &field = want.at(c);
+                const QString where = QStringLiteral("%1 row %2 column %3: stored %4, mdb-export %5")
+                                          .arg(table)
+                                          .arg(r + 1)
+                                          .arg(header.at(c), cell, field.text.left(60));
+                QVERIFY2(printed == field.text, qPrintable(where));
+                // mdb-export leaves a missing value bare and quotes text.
+                QVERIFY2((kind == QStringLiteral("null")) == (field.text.isEmpty() && !field.quoted), qPrintable(where));
+            }
+        }
+    }
+}
+
+void TestCatalogueTool::importMdbMapsAccessTypes_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("declared");
+    QTest::addColumn<QString>("storage");   // typeof() of the first value that is not null
+
+    QTest::newRow("long integer") << "Orders" << "OrderID" << "INTEGER" << "integer";
+    QTest::newRow("integer") << "Order Details" << "Quantity" << "SMALLINT" << "integer";
+    QTest::newRow("single") << "Order Details" << "Discount" << "FLOAT" << "real";
+    QTest::newRow("currency") << "Orders" << "Freight" << "CURRENCY" << "real";
+    QTest::newRow("boolean") << "Products" << "Discontinued" << "BOOLEAN" << "integer";
+    QTest::newRow("date") << "Employees" << "BirthDate" << "DATETIME" << "text";
+    QTest::newRow("text") << "Customers" << "CustomerID" << "VARCHAR(5)" << "text";
+    QTest::newRow("memo") << "Employees" << "Notes" << "TEXT" << "text";
+    QTest::newRow("ole object") << "Categories" << "Picture" << "BLOB" << "blob";
+    QTest::newRow("non-ASCII table") << "Umsätze" << "ShipCountry" << "VARCHAR(15)" << "text";
+}
+
+void TestCatalogueTool::importMdbMapsAccessTypes()
+{
+    static QTemporaryDir dir;
+    static const QString out = dir.filePath(QStringLiteral("nwind.sqlite"));
+    if (!QFile::exists(out))
+        QCOMPARE(tool({QStringLiteral("import-mdb"), QStringLiteral(NWIND_MDB), out}).status, 1);
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QString, declared);
+    QFETCH(QString, storage);
+    const Db db(out);
+    QString type;
+    for (const QStringList &info : db.rows(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table))))
+        if (info.at(1).mid(5) == column)
+            type = info.at(2).mid(5);
+    QCOMPARE(type, declared);
+    const QList<QStringList> first = db.rows(QStringLiteral("SELECT typeof(%1) FROM %2 WHERE %1 IS NOT NULL LIMIT 1")
+                                                 .arg(quoted(column), quoted(table)));
+    QCOMPARE(first.value(0).value(0), QStringLiteral("text ") + storage);
+}
+
+void TestCatalogueTool::importMdbRefusesAFileThatIsNotAccess()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString fake = dir.filePath(QStringLiteral("fake.mdb"));
+    writeText(fake, QByteArray(4096, 'x'));
+    const QString out = dir.filePath(QStringLiteral("out.sqlite"));
+    writeText(out, "the catalogue in use");
+    const Run run = tool({QStringLiteral("import-mdb"), fake, out});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("not an Access database")), qPrintable(run.err));
+    QCOMPARE(contents(out), QByteArray("the catalogue in use"));
+    QCOMPARE(filesIn(dir.path()), (QStringList{QStringLiteral("fake.mdb"), QStringLiteral("out.sqlite")}));
+}
+
+void TestCatalogueTool::fullDiskKeepsTheOldOutput_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("input");
+
+    QTest::newRow("import-mdb") << QStringLiteral("import-mdb") << QStringLiteral(NWIND_MDB);
+    QTest::newRow("build") << QStringLiteral("build") << QStringLiteral(SAMPLE_CSV_DIR);
+}
+
+// The disk fills up half way through: the output stays as it was and no
+// temporary file is left.
+void TestCatalogueTool::fullDiskKeepsTheOldOutput()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, input);
+    FullFileSystem disk(QStringLiteral("64k"));
+    if (!disk.valid())
+        QSKIP(qPrintable(disk.reason()));
+    const QString out = disk.filePath(QStringLiteral("out.sqlite"));
+    writeText(out, "the catalogue in use");
+    QVERIFY(disk.fill());
+
+    const Run run = tool({command, input, out});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(out), qPrintable(run.err));
+    QCOMPARE(contents(out), QByteArray("the catalogue in use"));
+    QStringList left = filesIn(disk.path());
+    left.removeAll(QStringLiteral("out.sqlite"));
+    for (const QString &file : left)
+        QVERIFY2(!file.contains(QStringLiteral("out.sqlite")), qPrintable(file));
+}
+
+void TestCatalogueTool::csvRoundTripIsExact()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString source = dir.filePath(QStringLiteral("source.sqlite"));
+    TestCatalogue::exec(
+        source,
+        {QStringLiteral("CREATE TABLE \"Prices \"\"2025\"\" تهران\" (Id INTEGER PRIMARY KEY, Name TEXT, "
+                        "Price REAL, Note NUMERIC, Picture BLOB, Anything)"),
+         QStringLiteral("CREATE INDEX ByName ON \"Prices \"\"2025\"\" تهران\" (Name)"),
+         QStringLiteral("CREATE TABLE Plain (a INTEGER PRIMARY KEY, b TEXT) WITHOUT ROWID"),
+         QStringLiteral("CREATE VIEW Cheap AS SELECT Name FROM \"Prices \"\"2025\"\" تهران\" WHERE Price < 1"),
+         QStringLiteral("CREATE TABLE \"a/b%c\" (x)"),
+         QStringLiteral("CREATE TABLE manifest (x)")});
+    TestCatalogue::exec(source, {QStringLiteral("INSERT INTO Plain VALUES (2, 'two'), (1, 'one')"),
+                                 QStringLiteral("INSERT INTO \"a/b%c\" VALUES (1)"),
+                                 QStringLiteral("INSERT INTO manifest VALUES ('not the manifest')")});
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
+        db.setDatabaseName(source);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.prepare(QStringLiteral("INSERT INTO \"Prices \"\"2025\"\" تهران\" VALUES (?, ?, ?, ?, ?, ?)")));
+        const QList<QVariantList> rows{
+            {1, QStringLiteral("پمپ طبقاتی، ۴ مرحله"), 0.1, 4, QByteArray("\x00\xff\n", 3), QVariant()},
+            {2, QStringLiteral(""), 1e-300, QStringLiteral("3~ 400 V"), QByteArray(""), QStringLiteral("")},
+            {3, QVariant(), -2.5, 18.5, QVariant(), 7},
+            {4, QStringLiteral("a, \"quoted\"\r\nline"), std::numeric_limits<double>::max(), QVariant(),
+             QVariant(), 0.30000000000000004},
+            {9223372036854775807LL, QStringLiteral(" leading and trailing "), 1.0 / 3.0, QStringLiteral(""),
+             QVariant(), QByteArray("\x01", 1)},
+            {5, QStringLiteral("i:1"), 0.0, QStringLiteral("t:"), QVariant(), QStringLiteral("r:2")},
+        };
+        for (const QVariantList &row : rows) {
+            for (int i = 0; i < row.size(); ++i)
+                q.bindValue(i, row.at(i));
+            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+
+    const QString csv1 = dir.filePath(QStringLiteral("csv1"));
+    Run run = tool({QStringLiteral("export-csv"), source, csv1});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QString copy = dir.filePath(QStringLiteral("copy.sqlite"));
+    run = tool({QStringLiteral("import-csv"), csv1, copy});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    compareDatabases(source, copy);
+
+    const QString csv2 = dir.filePath(QStringLiteral("csv2"));
+    QCOMPARE(tool({QStringLiteral("export-csv"), copy, csv2}).status, 0);
+    const QStringList files = filesIn(csv1);
+    QCOMPARE(filesIn(csv2), files);
+    QVERIFY(files.contains(QStringLiteral("manifest.csv")));
+    QVERIFY(files.contains(QStringLiteral("a%2Fb%25c.csv")));
+    for (const QString &file : files)
+        QVERIFY2(contents(csv1 + u'/' + file) == contents(csv2 + u'/' + file), qPrintable(file));
+
+    // What a person opening the table file sees: the header, NULL as an
+    // empty bare field, empty text and an empty blob as "", a mixed
+    // column's kinds, quotes doubled.
+    const QString table = QString::fromUtf8(contents(csv1 + QStringLiteral("/Prices \"2025\" تهران.csv")));
+    QVERIFY2(table.startsWith(QStringLiteral("Id,Name,Price,Note,Picture,Anything\r\n"
+                                             "1,پمپ طبقاتی، ۴ مرحله,0.10000000000000001,i:4,00ff0a,\r\n"
+                                             "2,\"\",1e-300,t:3~ 400 V,\"\",t:\r\n"
+                                             "3,,-2.5,r:18.5,,i:7\r\n"
+                                             "4,\"a, \"\"quoted\"\"\r\nline\",")),
+             qPrintable(table));
+}
+
+void TestCatalogueTool::csvRoundTripOfTheSampleCatalogue()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString csv = dir.filePath(QStringLiteral("csv"));
+    const QString copy = dir.filePath(QStringLiteral("copy.sqlite"));
+    QCOMPARE(tool({QStringLiteral("export-csv"), QStringLiteral(NORVELA_SAMPLE_CATALOGUE_FILE), csv}).status, 0);
+    QCOMPARE(tool({QStringLiteral("import-csv"), csv, copy}).status, 0);
+    compareDatabases(QStringLiteral(NORVELA_SAMPLE_CATALOGUE_FILE), copy);
+    const Run check = tool({QStringLiteral("check"), copy});
+    QCOMPARE(check.status, 0);
+}
+
+// The contents of every file below folder, by name.
+static QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &file : filesIn(folder))
+        files.insert(file, contents(folder + u'/' + file));
+    return files;
+}
+
+void TestCatalogueTool::exportCsvReplacesOnlyAnEarlierExport()
+{
+    FullFileSystem disk(QStringLiteral("4m"));
+    if (!disk.valid())
+        QSKIP(qPrintable(disk.reason()));
+    const QString small = disk.filePath(QStringLiteral("small.sqlite"));
+    TestCatalogue::exec(small, {QStringLiteral("CREATE TABLE t (a INTEGER, b TEXT)"),
+                                QStringLiteral("INSERT INTO t VALUES (1, 'one')")});
+    const QString out = disk.filePath(QStringLiteral("export"));
+    QCOMPARE(tool({QStringLiteral("export-csv"), small, out}).status, 0);
+    const QMap<QString, QByteArray> first = snapshot(out);
+    QCOMPARE(first.keys(), (QStringList{QStringLiteral("manifest.csv"), QStringLiteral("t.csv")}));
+
+    // Over an earlier export: replaced whole, no file of it left over.
+    const QString second = disk.filePath(QStringLiteral("second.sqlite"));
+    TestCatalogue::exec(second, {QStringLiteral("CREATE TABLE u (c REAL)")});
+    QCOMPARE(tool({QStringLiteral("export-csv"), second, out}).status, 0);
+    QCOMPARE(filesIn(out), (QStringList{QStringLiteral("manifest.csv"), QStringLiteral("u.csv")}));
+    QCOMPARE(tool({QStringLiteral("export-csv"), small, out}).status, 0);
+    QCOMPARE(snapshot(out), first);
+
+    // The disk fills up half way: the earlier export stays whole.
+    QVERIFY(disk.fill());
+    Run run = tool({QStringLiteral("export-csv"), QStringLiteral(NORVELA_SAMPLE_CATALOGUE_FILE), out});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(out), qPrintable(run.err));
+    QCOMPARE(snapshot(out), first);
+    QVERIFY(!QDir(disk.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ').contains(QStringLiteral(".export-")));
+
+    // A folder holding anything else is never replaced.
+    const QString other = disk.filePath(QStringLiteral("other"));
+    QVERIFY(QDir().mkpath(other));
+    QVERIFY(QFile::remove(disk.filePath(QStringLiteral(".filler"))));
+    writeText(other + QStringLiteral("/notes.txt"), "mine");
+    run = tool({QStringLiteral("export-csv"), small, other});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("holds notes.txt")), qPrintable(run.err));
+    QCOMPARE(filesIn(other), QStringList{QStringLiteral("notes.txt")});
+}
+
+void TestCatalogueTool::importCsvRefusesBadCells_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("says");
+    QTest::addColumn<QString>("storage");   // of t's columns a and b in the manifest
+
+    QTest::newRow("not an integer") << "t.csv" << QByteArray("a,b\r\n1,x\r\n1.5,y\r\n")
+                                    << "t.csv:3, column a: '1.5' is not an integer" << QStringLiteral("integer text");
+    QTest::newRow("not hexadecimal") << "t.csv" << QByteArray("a,b\r\n1,x\r\n")
+                                     << "t.csv:2, column b: 'x' is not hexadecimal bytes" << QStringLiteral("integer blob");
+    QTest::newRow("mixed value without its kind")
+        << "t.csv" << QByteArray("a,b\r\n1,4\r\n") << "t.csv:2, column b: '4' does not begin with its kind" << QStringLiteral("integer mixed");
+    QTest::newRow("too few fields") << "t.csv" << QByteArray("a,b\r\n1\r\n") << "t.csv:2: 1 fields where the header has 2" << QStringLiteral("integer text");
+    QTest::newRow("quote left open") << "t.csv" << QByteArray("a,b\r\n1,\"x\r\n") << "t.csv:2: a quoted field is not closed" << QStringLiteral("integer text");
+    QTest::newRow("no manifest") << "manifest.csv" << QByteArray() << "manifest.csv: no such file" << QStringLiteral("integer text");
+    QTest::newRow("broken statement") << "manifest.csv"
+                                      << QByteArray("type,name,table,file,storage,sql\r\n"
+                                                    "table,t,t,t.csv,integer text,CREATE TABLE t (a INTEGER b TEXT\r\n")
+                                      << "manifest.csv:2: CREATE TABLE t" << QStringLiteral("integer text");
+}
+
+void TestCatalogueTool::importCsvRefusesBadCells()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, says);
+    QFETCH(QString, storage);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString csv = dir.filePath(QStringLiteral("csv"));
+    QVERIFY(QDir().mkpath(csv));
+    writeText(csv + QStringLiteral("/manifest.csv"),
+              "type,name,table,file,storage,sql\r\ntable,t,t,t.csv," + storage.toUtf8()
+                  + ",\"CREATE TABLE t (a INTEGER, b)\"\r\n");
+    writeText(csv + QStringLiteral("/t.csv"), "a,b\r\n1,x\r\n");
+    QFile::remove(csv + u'/' + file);
+    if (!text.isEmpty())
+        writeText(csv + u'/' + file, text);
+    const QString out = dir.filePath(QStringLiteral("out.sqlite"));
+    writeText(out, "the database in use");
+    const QStringList before = filesIn(dir.path());
+
+    const Run run = tool({QStringLiteral("import-csv"), csv, out});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(says), qPrintable(run.err));
+    QCOMPARE(contents(out), QByteArray("the database in use"));
+    QCOMPARE(filesIn(dir.path()), before);
+}
+
+void TestCatalogueTool::checkAnswersAsNorvelaSelect_data()
+{
+    QTest::addColumn<QString>("damage");   // planted in a small catalogue; empty: the sample as built
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("says");
+
+    QTest::newRow("sample") << QString() << 0 << QString();
+    QTest::newRow("head as text") << QStringLiteral("UPDATE T_Pump01_01_01_1_Out SET PSI = 'high' WHERE IdPump = 2")
+                                  << 1 << QStringLiteral("T_Pump01_01_01_1_Out, IdPump 2, WaterOut 10");
+    QTest::newRow("missing file") << QStringLiteral("missing") << 1 << QStringLiteral("missing.sqlite");
+}
+
+void TestCatalogueTool::checkAnswersAsNorvelaSelect()
+{
+    QFETCH(QString, damage);
+    QFETCH(int, status);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString file = QStringLiteral(NORVELA_SAMPLE_CATALOGUE_FILE);
+    if (damage == QStringLiteral("missing")) {
+        file = dir.filePath(QStringLiteral("missing.sqlite"));
+    } else if (!damage.isEmpty()) {
+        file = dir.filePath(QStringLiteral("small.sqlite"));
+        TestCatalogue::addSeries(file, QStringLiteral("T_Pump01_01_01_1"),
+                                 {{1, 1, QStringLiteral("A 1")}, {2, 1, QStringLiteral("A 2")}},
+                                 {{1, 10, 30, 1, 1}, {2, 10, 40, 1, 1}, {2, 20, 35, 1, 1}});
+        TestCatalogue::exec(file, {damage});
+    }
+    const Run run = tool({QStringLiteral("check"), file});
+    QCOMPARE(run.status, status);
+    QVERIFY2((run.out + run.err).contains(says), qPrintable(run.out + run.err));
+    if (damage == QStringLiteral("missing"))
+        return;   // norvela-select answers 2 for a catalogue it cannot open
+    const Run select = runProgram(QStringLiteral(NORVELA_SELECT), {QStringLiteral("--check"), file});
+    QCOMPARE(select.status, run.status);
+    QCOMPARE(run.out, select.out);
+}
+
+QTEST_GUILESS_MAIN(TestCatalogueTool)
+#include "tst_cataloguetool.moc"
