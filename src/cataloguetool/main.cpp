@@ -4,6 +4,8 @@
 
 #include "cataloguebuild.h"
 #include "cataloguechecker.h"
+#include "catalogueconnection.h"
+#include "cataloguepush.h"
 #include "csvexchange.h"
 #include "mdbimport.h"
 #include "platformerror.h"
@@ -130,12 +132,29 @@ int check(const QStringList &operands)
     return printReview(operands.at(0));
 }
 
-int push(const QStringList &)
+int push(const QStringList &operands)
 {
-    // The copy into PostgreSQL (one transaction, refused when the checker
-    // finds problems) plugs in here.
-    fail(QStringLiteral("push: not built yet"));
-    return badUsage;
+    const QString address = operands.at(1);
+    if (!CatalogueConnection::isServerAddress(address)) {
+        fail(QStringLiteral("push: '%1' is not a postgresql:// address").arg(address));
+        return badUsage;
+    }
+    const CataloguePush::Result result =
+        CataloguePush::push(operands.at(0), address, [](const QString &table, int done, int total) {
+            print(stderr, QStringLiteral("%1/%2 %3").arg(done + 1).arg(total).arg(table));
+        });
+    if (!result.findings.isEmpty()) {
+        CatalogueReport report;
+        report.findings = result.findings;
+        print(stdout, report.text());
+        fail(QStringLiteral("push: the catalogue has problems; nothing was written to the server"));
+        return failed;
+    }
+    print(stdout, QStringLiteral("pushed %1 tables (%2 rows); the catalogue's version on the server is now %3")
+                      .arg(result.tables)
+                      .arg(result.rows)
+                      .arg(result.version));
+    return done;
 }
 
 const std::map<QString, Command> &commands()
@@ -212,8 +231,15 @@ const std::map<QString, Command> &commands()
         {QStringLiteral("push"),
          {{QStringLiteral("DB"), QStringLiteral("postgresql://HOST:PORT/DBNAME")},
           QStringLiteral(
-              "Copies a checked catalogue into PostgreSQL in one transaction.\n"
-              "Not built yet: answers exit status 2.\n"),
+              "Checks the SQLite catalogue DB and copies it into the PostgreSQL database at the\n"
+              "address, replacing the catalogue there in one transaction: readers see the old\n"
+              "catalogue or the new one, never a part of each, and read the new one on their\n"
+              "next selection. The password comes from ~/.pgpass or a service in\n"
+              "pg_service.conf, never from the address.\n"
+              "\n"
+              "Exit status: 0 pushed; 1 the checker found problems (nothing is written), DB\n"
+              "cannot be read or the server refused (its catalogue is then as it was); 2 a\n"
+              "wrong command line or an address that is not postgresql://.\n"),
           push}},
     };
     return list;

@@ -43,14 +43,15 @@ private:
         return m_server.uri(database, user);
     }
 
-    Run select(const QStringList &arguments, const QString &passwordFile = {})
+    Run select(const QStringList &arguments, const QString &passwordFile = {},
+               const QString &program = QStringLiteral(NORVELA_SELECT))
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("no-config")));
         env.insert(QStringLiteral("PGPASSFILE"), passwordFile.isEmpty() ? m_passwords : passwordFile);
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(NORVELA_SELECT), arguments);
+        p.start(program, arguments);
         Run r;
         if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
             return r;
@@ -258,6 +259,37 @@ private slots:
             QVERIFY2(e.message().contains("permission denied"), qPrintable(e.message()));
         }
         QCOMPARE(serverVersion(), before);
+    }
+
+    // norvela-catalogue push: a sound catalogue reaches the readers and
+    // raises the version; a damaged one is refused with the checker's
+    // findings and leaves the server as it was; an address that is not a
+    // server's is a wrong command line.
+    void toolPush()
+    {
+        const QString tool = QStringLiteral(NORVELA_CATALOGUE);
+        const qint64 before = serverVersion();
+        const QString good = markedCatalogue(QStringLiteral("tool-good.sqlite"), QStringLiteral("TOOL"), 1);
+        Run r = select({QStringLiteral("push"), good, address(QStringLiteral("writer"))}, {}, tool);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY2(r.out.startsWith("pushed "), r.out.constData());
+        QCOMPARE(serverVersion(), before + 1);
+        r = select({QStringLiteral("--catalogue"), address(QStringLiteral("reader")), QStringLiteral("--table"), kSeries,
+                    QStringLiteral("--flow"), QStringLiteral("30"), QStringLiteral("--pressure"), QStringLiteral("20")});
+        QVERIFY2(r.exitCode == 0 && r.out.contains("TOOL "), r.out.constData());
+
+        const QString damaged = markedCatalogue(QStringLiteral("tool-damaged.sqlite"), QStringLiteral("D"), 1);
+        TestCatalogue::exec(damaged, {QStringLiteral("UPDATE %1_Out SET PSI = 999 WHERE IdPump = 1 AND WaterOut = 115")
+                                          .arg(kSeries)});
+        r = select({QStringLiteral("push"), damaged, address(QStringLiteral("writer"))}, {}, tool);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.out.contains("head rises with flow"), r.out.constData());
+        QVERIFY2(r.err.contains("nothing was written"), qPrintable(r.err));
+        QCOMPARE(serverVersion(), before + 1);
+
+        r = select({QStringLiteral("push"), good, m_dir.filePath(QStringLiteral("not-a-server.sqlite"))}, {}, tool);
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(serverVersion(), before + 1);
     }
 
     // Readers select without pause while catalogues are pushed: each answer
