@@ -32,7 +32,7 @@ packages=(
     fonts-noto-core xdg-utils
     xvfb xauth xdotool openbox x11-utils imagemagick
     cups printer-driver-cups-pdf poppler-utils
-    libbenchmark-dev
+    libbenchmark-dev libqcustomplot-dev
 )
 
 as_root() {
