@@ -25,6 +25,7 @@ namespace {
 const QString pumpTable = QStringLiteral("T_Pump01_02_01_03_5");
 const QRect exitButton(16, 444, 99, 41);
 const QRect printButton(126, 444, 99, 41);
+const QRect pdfButton(236, 444, 99, 41);
 
 QStringList valueTexts(const TForm_ResultPump &sheet)
 {
@@ -49,7 +50,8 @@ QPushButton *button(const TForm_ResultPump &sheet, const char *name)
 
 bool buttonsVisible(const TForm_ResultPump &sheet)
 {
-    return !button(sheet, "BitBtn1")->isHidden() && !button(sheet, "BitBtn2")->isHidden();
+    return !button(sheet, "BitBtn1")->isHidden() && !button(sheet, "BitBtn2")->isHidden()
+           && !button(sheet, "BitBtn3")->isHidden();
 }
 
 // One series in a fresh catalogue, the pump query and the sheet.
@@ -107,16 +109,16 @@ private slots:
     {
         SelectionContext context;
         TForm_ResultPump sheet(context);
-        QCOMPARE(sheet.size(), QSize(922, 509));
+        QCOMPARE(sheet.size(), QSize(SheetPdf::sheetWidth + 10, SheetPdf::sheetHeight + 10));
         QVERIFY(sheet.windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(sheet.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(sheet.layoutDirection(), Qt::RightToLeft);
-        QCOMPARE(sheet.findChild<QWidget *>(QStringLiteral("shp1"))->geometry(), QRect(0, 0, 912, 499));
+        QCOMPARE(sheet.findChild<QWidget *>(QStringLiteral("shp1"))->geometry(), QRect(0, 0, SheetPdf::sheetWidth, SheetPdf::sheetHeight));
         const QList<std::pair<QString, QRect>> places = {
             {QStringLiteral("edt1"), {10, 88, 383, 41}},   {QStringLiteral("edt6"), {800, 88, 99, 41}},
             {QStringLiteral("img1"), {12, 136, 420, 297}}, {QStringLiteral("Label_1"), {436, 153, 464, 37}},
             {QStringLiteral("Label_6"), {436, 386, 464, 37}}, {QStringLiteral("Label_Hint"), {423, 441, 475, 37}},
-            {QStringLiteral("BitBtn1"), exitButton},       {QStringLiteral("BitBtn2"), printButton}};
+            {QStringLiteral("BitBtn1"), exitButton},       {QStringLiteral("BitBtn2"), printButton},      {QStringLiteral("BitBtn3"), pdfButton}};
         for (const auto &[name, place] : places)
             QCOMPARE(sheet.findChild<QWidget *>(name)->geometry(), place);
         for (int i = 1; i <= 6; ++i) {
@@ -310,7 +312,7 @@ private slots:
         QVERIFY(!page.isNull());
 
         // The frame sits at the printable area's top-left, scaled by the rule.
-        const QRect target = SheetPrint::targetRect(QSize(912, 499), QSize(printer.width(), printer.height()));
+        const QRect target = SheetPrint::targetRect(QSize(SheetPdf::sheetWidth, SheetPdf::sheetHeight), QSize(printer.width(), printer.height()));
         QCOMPARE(fillsWidth, target.width() == printer.width());
         const QRectF paint = printer.pageLayout().paintRect(QPageLayout::Point);
         const double perDevicePixel = double(dpi) / printer.resolution();
@@ -329,6 +331,7 @@ private slots:
         const QMargins inside(2, 2, 2, 2);
         QVERIFY(SheetPdf::isBlank(page, SheetPdf::mapFromSheet(exitButton, frame) - inside));
         QVERIFY(SheetPdf::isBlank(page, SheetPdf::mapFromSheet(printButton, frame) - inside));
+        QVERIFY(SheetPdf::isBlank(page, SheetPdf::mapFromSheet(pdfButton, frame) - inside));
         // The values did reach the paper.
         QVERIFY(!SheetPdf::isBlank(page, SheetPdf::mapFromSheet(QRect(10, 88, 383, 41), frame) - inside));
     }
