@@ -362,6 +362,8 @@ QImage TForm_ResultPump::clientImage() const
     // Drawn at twice the screen's density, so the printed text stays sharp;
     // the scaling onto the page works on the image's size in screen pixels.
     constexpr qreal density = 2;
+    // A selection in the static-head box would be printed as a highlight.
+    m_staticHead->deselect();
     QImage image(m_client->size() * density, QImage::Format_RGB32);
     image.setDevicePixelRatio(density);
     image.fill(Qt::white);
