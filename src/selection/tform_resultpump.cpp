@@ -433,4 +433,10 @@ void TForm_ResultPump::clearValues()
         edit->clear();
     for (QLabel *line : m_trail)
         line->clear();
+    // The duty point and the curve go too; the static head is the user's
+    // and stays for the next pump.
+    const double staticHead = m_sheet.staticHead;
+    m_sheet = Datasheet();
+    m_sheet.staticHead = staticHead;
+    refreshFigures();
 }

@@ -43,7 +43,8 @@ public:
     // cannot use throws PlatformError.
     void setDutyPoint(CatalogueConnection &connection, const QString &flowText, const QString &pressureText,
                       qint64 idPump);
-    // The same with the figures already at hand.
+    // The same with the figures already at hand. Closing the sheet empties
+    // them with the values, as it does the values.
     void setDutyPoint(double flow, double pressure, const PumpCurveRecord &pump, const QString &dataNote = {});
     // What the sheet shows now, as its PDF would show it.
     const Datasheet &datasheet() const { return m_sheet; }

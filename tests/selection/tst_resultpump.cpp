@@ -342,6 +342,7 @@ private slots:
         f.context.TrailCaption = {QStringLiteral("الف"), QStringLiteral("ب"), QStringLiteral("ج"),
                                   QStringLiteral("د"), QStringLiteral("ه"), QStringLiteral("و")};
         f.position(1);
+        f.sheet.setDutyPoint(20, 24, linePump());
         f.fillAndShow([&] {
             if (way == 0)
                 QTest::mouseClick(button(f.sheet, "BitBtn1"), Qt::LeftButton);
@@ -353,6 +354,8 @@ private slots:
         QVERIFY(!f.sheet.isVisible());
         QCOMPARE(valueTexts(f.sheet), QStringList(6, QString()));
         QCOMPARE(trailTexts(f.sheet), QStringList(6, QString()));
+        QVERIFY(graphPoints(chartGraph(f.sheet, "pumpCurve")).isEmpty());
+        QVERIFY(!chartGraph(f.sheet, "operatingPoint"));
         // The hint and the picture belong to the matching and the tree.
         auto *hint = f.sheet.findChild<QLabel *>(QStringLiteral("Label_Hint"));
         QCOMPARE(hint->text(), QStringLiteral("کارآيي پمپ فوق عالي است"));
