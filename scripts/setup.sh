@@ -35,6 +35,7 @@ packages=(
     libbenchmark-dev
     postgresql libqt6sql6-psql libpq-dev
     mdbtools-dev mdbtools
+    libbenchmark-dev libqcustomplot-dev
 )
 
 as_root() {

@@ -1,7 +1,10 @@
 #include "batchfile.h"
 
+#include "numbertext.h"
+
 #include <QFile>
 #include <QStringList>
+#include <cmath>
 #include <stdexcept>
 
 namespace BatchFile {
@@ -86,16 +89,29 @@ QList<Row> parse(const QByteArray &content, const QString &fileName)
         fail(fileName, 1, QStringLiteral("the header table,flow,pressure is missing"));
     const QStringList header = records.takeFirst();
     recordLines.removeFirst();
-    if (header != QStringList({QStringLiteral("table"), QStringLiteral("flow"), QStringLiteral("pressure")}))
-        fail(fileName, 1, QStringLiteral("the header must be table,flow,pressure"));
+    const QStringList basic = {QStringLiteral("table"), QStringLiteral("flow"), QStringLiteral("pressure")};
+    const bool withStaticHead = header == basic + QStringList{QStringLiteral("staticHead")};
+    if (header != basic && !withStaticHead)
+        fail(fileName, 1, QStringLiteral("the header must be table,flow,pressure (and optionally staticHead)"));
+    const qsizetype columns = header.size();
 
     QList<Row> rows;
     rows.reserve(records.size());
     for (qsizetype r = 0; r < records.size(); ++r) {
         const QStringList &f = records.at(r);
-        if (f.size() != 3)
-            fail(fileName, recordLines.at(r), QStringLiteral("%1 fields where 3 are expected").arg(f.size()));
-        rows.append({f.at(0), f.at(1), f.at(2)});
+        if (f.size() != columns)
+            fail(fileName, recordLines.at(r),
+                 QStringLiteral("%1 fields where %2 are expected").arg(f.size()).arg(columns));
+        Row row{f.at(0), f.at(1), f.at(2)};
+        if (withStaticHead && !f.at(3).trimmed().isEmpty()) {
+            bool ok = false;
+            const double head = NumberText::tryParseUserFloat(f.at(3), &ok);
+            if (!ok || !std::isfinite(head))
+                fail(fileName, recordLines.at(r),
+                     QStringLiteral("the static head '%1' is not a number of metres").arg(f.at(3)));
+            row.staticHead = head;
+        }
+        rows.append(row);
     }
     return rows;
 }

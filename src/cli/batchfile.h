@@ -2,10 +2,12 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 // A batch of duty points: a CSV file (UTF-8, comma-separated, fields may be
 // quoted with '"', a doubled quote inside a quoted field stands for one) with
-// the header table,flow,pressure. Fields are taken exactly as written,
+// the header table,flow,pressure and, optionally, a fourth column staticHead
+// (m; an empty field takes the command line's static head). Fields are taken exactly as written,
 // blanks included; blank lines are skipped.
 namespace BatchFile {
 
@@ -14,6 +16,7 @@ struct Row
     QString table;
     QString flow;
     QString pressure;
+    std::optional<double> staticHead = {};
 };
 
 // Throws std::invalid_argument naming the file and line of the first fault.

@@ -1,6 +1,9 @@
 #include "cliarguments.h"
 
+#include "numbertext.h"
+
 #include <QSet>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -12,6 +15,15 @@ namespace {
 
 } // namespace
 
+double CliArguments::parseStaticHead(const QString &text)
+{
+    bool ok = false;
+    const double head = NumberText::tryParseUserFloat(text, &ok);
+    if (!ok || !std::isfinite(head))
+        fail(QStringLiteral("the static head '%1' is not a number of metres").arg(text));
+    return head;
+}
+
 QString CliArguments::usage()
 {
     return QStringLiteral(
@@ -19,6 +31,10 @@ QString CliArguments::usage()
         "  norvela-select [--catalogue FILE] --table NAME --flow TEXT --pressure TEXT\n"
         "  norvela-select [--catalogue FILE] --batch FILE   (CSV with the header table,flow,pressure)\n"
         "  norvela-select [--catalogue FILE] --check [FILE]\n"
+        "A selection also takes --static-head M, the static head in m of the system curve\n"
+        "through the duty point (default 0; a batch file's staticHead column overrides it), and\n"
+        "for one duty point --pdf FILE, which writes the pump's one-page datasheet (only when a\n"
+        "pump is found; otherwise nothing is written and stderr says why).\n"
         "Without --catalogue the catalogue named by the settings store is used.\n"
         "Each selection prints one line of JSON.\n"
         "Exit status: 0 when every duty point was answered, whatever the answer; 1 when --check\n"
@@ -32,7 +48,8 @@ CliArguments CliArguments::parse(const QStringList &arguments)
 {
     static const QStringList valued = {QStringLiteral("--catalogue"), QStringLiteral("--table"),
                                        QStringLiteral("--flow"), QStringLiteral("--pressure"),
-                                       QStringLiteral("--batch")};
+                                       QStringLiteral("--batch"), QStringLiteral("--static-head"),
+                                       QStringLiteral("--pdf")};
     CliArguments a;
     QSet<QString> seen;
     bool check = false;
@@ -70,6 +87,10 @@ CliArguments CliArguments::parse(const QStringList &arguments)
                 a.flow = *value;
             else if (name == QStringLiteral("--pressure"))
                 a.pressure = *value;
+            else if (name == QStringLiteral("--static-head"))
+                a.staticHead = parseStaticHead(*value);
+            else if (name == QStringLiteral("--pdf"))
+                a.pdfFile = *value;
             else
                 a.batchFile = *value;
         } else {
@@ -98,6 +119,12 @@ CliArguments CliArguments::parse(const QStringList &arguments)
                 fail(QStringLiteral("%1 is missing").arg(QLatin1String(needed)));
         a.mode = Mode::Single;
     }
+    if (seen.contains(QStringLiteral("--pdf")) && a.mode != Mode::Single)
+        fail(QStringLiteral("--pdf goes with one duty point (--table, --flow and --pressure)"));
+    if (seen.contains(QStringLiteral("--pdf")) && a.pdfFile.isEmpty())
+        fail(QStringLiteral("--pdf needs a file"));
+    if (seen.contains(QStringLiteral("--static-head")) && a.mode == Mode::Check)
+        fail(QStringLiteral("--static-head goes with a selection, not with --check"));
     if (a.catalogue && a.catalogue->isEmpty())
         fail(QStringLiteral("--catalogue needs a file"));
     return a;

@@ -8,6 +8,8 @@
 //   norvela-select [--catalogue FILE] --table NAME --flow TEXT --pressure TEXT
 //   norvela-select [--catalogue FILE] --batch FILE
 //   norvela-select [--catalogue FILE] --check [FILE]
+// A selection also takes --static-head M (the system curve's static head in
+// m, default 0) and, for one duty point, --pdf FILE (the pump's datasheet).
 // Each option also takes the form --name=VALUE. The values of --flow and
 // --pressure are taken as they stand, also when they begin with '-'.
 struct CliArguments
@@ -21,10 +23,15 @@ struct CliArguments
     QString pressure;
     QString batchFile;
     std::optional<QString> checkFile;
+    double staticHead = 0;
+    QString pdfFile;
 
     // Throws std::invalid_argument (its text for stderr) when the arguments
     // break the contract above. arguments excludes the program name.
     static CliArguments parse(const QStringList &arguments);
 
     static QString usage();
+
+    // A static head as typed (Persian digits too); throws std::invalid_argument.
+    static double parseStaticHead(const QString &text);
 };

@@ -2,6 +2,8 @@
 #include "candidatescommand.h"
 #include "cataloguechecker.h"
 #include "cliarguments.h"
+#include "datasheet.h"
+#include "pdfoption.h"
 #include "installsettings.h"
 #include "platformerror.h"
 #include "selectionline.h"
@@ -9,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <stdexcept>
 
@@ -53,7 +56,7 @@ int select(const CliArguments &args)
     if (args.mode == CliArguments::Mode::Batch)
         rows = BatchFile::read(args.batchFile);
     else
-        rows.append({args.table, args.flow, args.pressure});
+        rows.append({args.table, args.flow, args.pressure, {}});
 
     TDataModule1 dataModule;
     try {
@@ -72,13 +75,16 @@ int select(const CliArguments &args)
     // answered; its message also goes to stderr and the status becomes 2, so
     // that a script never takes a damaged catalogue's line for a selection.
     int status = 0;
+    Datasheet datasheet;
     constexpr qsizetype rowsPerBlock = 1000;
     for (qsizetype first = 0; first < rows.size(); first += rowsPerBlock) {
         const CatalogueConnection::ReadTransaction read(dataModule.ADOConnection1);
         for (qsizetype i = first; i < std::min(rows.size(), first + rowsPerBlock); ++i) {
             const BatchFile::Row &row = rows.at(i);
             QString error;
-            printOut(SelectionLine::run(dataModule, row.table, row.flow, row.pressure, &error));
+            const SelectionLine::Operating operating{row.staticHead.value_or(args.staticHead),
+                                                     args.pdfFile.isEmpty() ? nullptr : &datasheet};
+            printOut(SelectionLine::run(dataModule, row.table, row.flow, row.pressure, &error, operating));
             if (error.isEmpty())
                 continue;
             std::fflush(stdout);
@@ -89,6 +95,11 @@ int select(const CliArguments &args)
             status = 2;
         }
     }
+    if (!args.pdfFile.isEmpty()) {
+        std::fflush(stdout);
+        if (!PdfOption::write(datasheet.date.isValid() ? &datasheet : nullptr, args.pdfFile))
+            status = 2;
+    }
     return status;
 }
 
@@ -96,7 +107,7 @@ int select(const CliArguments &args)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = PdfOption::application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("norvela-select"));
 
     // The candidate lists have a command line of their own.

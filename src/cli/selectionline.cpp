@@ -1,5 +1,6 @@
 #include "selectionline.h"
 
+#include "datasheet.h"
 #include "dutypointentry.h"
 #include "numbertext.h"
 #include "platformerror.h"
@@ -60,6 +61,11 @@ public:
         // JSON has no infinity or NaN.
         return raw(key, std::isfinite(value) ? NumberText::formatGeneral(value).toLatin1() : QByteArray("null"));
     }
+    JsonLine &optionalNumber(const char *key, const std::optional<double> &value)
+    {
+        return value && std::isfinite(*value) ? number(key, *value) : *this;
+    }
+    JsonLine &object(const char *key, const JsonLine &inner) { return raw(key, inner.m_out + '}'); }
     QByteArray finish() { return m_out + "}\n"; }
 
 private:
@@ -93,10 +99,42 @@ const char *outcomeName(MatchOutcome::Kind kind)
     return "quiet";
 }
 
+// The pump's datasheet for the duty point: its curve, rating and the
+// catalogue's data note. Throws PlatformError for values the curve cannot use.
+Datasheet readDatasheet(TDataModule1 &dataModule, const QString &table, qint64 idPump, const QString &flow,
+                        const QString &pressure, double staticHead)
+{
+    Datasheet sheet;
+    bool ok = false;
+    sheet.dutyFlow = NumberText::tryParseUserFloat(flow, &ok);
+    sheet.dutyHead = NumberText::tryParseUserFloat(pressure, &ok);
+    sheet.staticHead = staticHead;
+    sheet.pump = PumpCurveReader::read(dataModule.ADOConnection1, table, idPump);
+    sheet.dataNote = Datasheet::readDataNote(dataModule.ADOConnection1);
+    sheet.trail[0] = table;
+    sheet.date = QDate::currentDate();
+    return sheet;
+}
+
+std::optional<JsonLine> operatingMember(const Datasheet &sheet)
+{
+    const std::optional<OperatingPoint> o = sheet.operating();
+    if (!o)
+        return std::nullopt;
+    JsonLine json;
+    json.number("flow", o->flow)
+        .number("head", o->head)
+        .optionalNumber("bepPercent", o->percentOfBestEfficiencyFlow)
+        .optionalNumber("eta", o->eta)
+        .optionalNumber("p2", o->shaftPower)
+        .optionalNumber("motorLoadPercent", o->motorLoad);
+    return json;
+}
+
 } // namespace
 
 QByteArray run(TDataModule1 &dataModule, const QString &table, const QString &flow, const QString &pressure,
-               QString *databaseError)
+               QString *databaseError, const Operating &operating)
 {
     SelectionContext context;
     context.TableName = table;
@@ -112,6 +150,7 @@ QByteArray run(TDataModule1 &dataModule, const QString &table, const QString &fl
     std::optional<QString> hint;
     std::optional<QString> colour;
     std::optional<QString> sheet[std::size(sheetColumns)];
+    std::optional<JsonLine> operatingJson;
     try {
         // The whole selection reads one state of the catalogue.
         const CatalogueConnection::ReadTransaction read(dataModule.ADOConnection1);
@@ -141,6 +180,19 @@ QByteArray run(TDataModule1 &dataModule, const QString &table, const QString &fl
             efficiencyClass = o.efficiencyClass;
             hint = o.hint.text;
             colour = o.hint.colourName();
+            try {
+                Datasheet datasheet = readDatasheet(dataModule, table, idPump, flow, pressure, operating.staticHead);
+                operatingJson = operatingMember(datasheet);
+                if (operating.datasheet) {
+                    for (size_t i = 0; i < std::size(sheetColumns); ++i)
+                        datasheet.values[i] = *sheet[i];
+                    *operating.datasheet = std::move(datasheet);
+                }
+            } catch (const PlatformError &e) {
+                // The selection stands; only its curve cannot be drawn.
+                if (databaseError)
+                    *databaseError = e.message();
+            }
         }
     } catch (const PlatformError &e) {
         outcome = QStringLiteral("database-error");
@@ -166,6 +218,8 @@ QByteArray run(TDataModule1 &dataModule, const QString &table, const QString &fl
         .text("right", right)
         .number("minFlow", context.MinFlow)
         .number("maxFlow", context.MaxFlow);
+    if (operatingJson)
+        json.object("operating", *operatingJson);
     return json.finish();
 }
 

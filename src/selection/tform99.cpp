@@ -232,6 +232,7 @@ void TForm99::confirm()
     case MatchOutcome::Kind::Pump: {
         const EfficiencyHint &hint = outcome.hint;
         m_resultSheet.setHint(hint.text, QColor(hint.red, hint.green, hint.blue));
+        m_resultSheet.setDutyPoint(m_dataModule.ADOConnection1, texts.flow, texts.pressure, outcome.idPump);
         m_resultSheet.FillResultSheet(m_dataModule.ADOQuery2);
         break;
     }

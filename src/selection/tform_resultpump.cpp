@@ -1,9 +1,18 @@
 #include "tform_resultpump.h"
 
+#include "catalogueconnection.h"
+#include "datasheetpdf.h"
 #include "dataset.h"
+#include "numbertext.h"
+#include "pumpchart.h"
 #include "selectioncontext.h"
 #include "sheetprint.h"
 
+#include <qcustomplot.h>
+
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QIcon>
@@ -12,13 +21,20 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 
 constexpr int clientWidth = 912;
-constexpr int clientHeight = 499;
+// The sheet as first designed was 912 × 499; the duty point, the operating
+// point and the chart sit in a band under it.
+constexpr int clientHeight = 799;
+constexpr int bandTop = 492;
+constexpr int bandHeight = 298;
 constexpr int margin = 5;
 const QColor blue(0x00, 0x00, 0xff);
 const QColor purple(0x80, 0x00, 0x80);
@@ -80,23 +96,32 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, 
 class ButtonsHidden
 {
 public:
-    ButtonsHidden(QWidget *first, QWidget *second) : m_first(first), m_second(second)
+    explicit ButtonsHidden(std::initializer_list<QWidget *> buttons) : m_buttons(buttons)
     {
-        m_first->hide();
-        m_second->hide();
+        for (QWidget *button : m_buttons)
+            button->hide();
     }
     ~ButtonsHidden()
     {
-        m_first->show();
-        m_second->show();
+        for (QWidget *button : m_buttons)
+            button->show();
     }
     ButtonsHidden(const ButtonsHidden &) = delete;
     ButtonsHidden &operator=(const ButtonsHidden &) = delete;
 
 private:
-    QWidget *m_first;
-    QWidget *m_second;
+    std::vector<QWidget *> m_buttons;
 };
+
+QLabel *figureLabel(QWidget *parent, const QString &text, int pixels, const QColor &colour, bool bold = false)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font = pixelFont(pixels);
+    font.setBold(bold);
+    label->setFont(font);
+    setTextColour(label, QPalette::WindowText, colour);
+    return label;
+}
 
 } // namespace
 
@@ -182,8 +207,114 @@ TForm_ResultPump::TForm_ResultPump(const SelectionContext &context, QWidget *par
                         {16, 444, 99, 41});
     m_print = makeButton(m_client, "BitBtn2", QStringLiteral("چاپ"), QStringLiteral(":/icons/printer.svg"),
                          {126, 444, 99, 41});
+    m_pdf = makeButton(m_client, "BitBtn3", QStringLiteral("PDF"), QStringLiteral(":/icons/printer.svg"),
+                       {236, 444, 99, 41});
     connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_print, &QPushButton::clicked, this, qOverload<>(&TForm_ResultPump::printSheet));
+    connect(m_pdf, &QPushButton::clicked, this, &TForm_ResultPump::savePdf);
+
+    // The band under the sheet: the chart at the left, the figures at the
+    // right, Persian labels right to left, numbers left to right.
+    m_chart = new QCustomPlot(m_client);
+    m_chart->setObjectName(QStringLiteral("pumpChart"));
+    m_chart->setGeometry(12, bandTop, 560, bandHeight);
+    m_chart->setLayoutDirection(Qt::LeftToRight);
+
+    m_figures = new QWidget(m_client);
+    m_figures->setObjectName(QStringLiteral("figures"));
+    m_figures->setGeometry(584, bandTop, 316, bandHeight);
+    m_figureGrid = new QGridLayout(m_figures);
+    m_figureGrid->setContentsMargins(0, 0, 0, 0);
+    m_figureGrid->setHorizontalSpacing(8);
+    m_figureGrid->setVerticalSpacing(1);
+
+    m_staticHead = new QLineEdit(QStringLiteral("0"), m_figures);
+    m_staticHead->setObjectName(QStringLiteral("edtStaticHead"));
+    m_staticHead->setLayoutDirection(Qt::LeftToRight);
+    m_staticHead->setFont(pixelFont(15));
+    m_staticHead->setFixedWidth(70);
+    m_staticHead->setToolTip(QStringLiteral("ارتفاع استاتیک سیستم به متر؛ منحنی سیستم از آن تا نقطه کار می‌رود"));
+    connect(m_staticHead, &QLineEdit::textEdited, this, &TForm_ResultPump::setStaticHead);
+    refreshFigures();
+}
+
+void TForm_ResultPump::setDutyPoint(CatalogueConnection &connection, const QString &flowText,
+                                    const QString &pressureText, qint64 idPump)
+{
+    bool flowOk = false;
+    bool pressureOk = false;
+    const double flow = NumberText::tryParseUserFloat(flowText, &flowOk);
+    const double pressure = NumberText::tryParseUserFloat(pressureText, &pressureOk);
+    const PumpCurveRecord pump = PumpCurveReader::read(connection, m_context.TableName, idPump);
+    const QString note = Datasheet::readDataNote(connection);
+    setDutyPoint(flowOk ? flow : qQNaN(), pressureOk ? pressure : qQNaN(), pump, note);
+}
+
+void TForm_ResultPump::setDutyPoint(double flow, double pressure, const PumpCurveRecord &pump,
+                                    const QString &dataNote)
+{
+    m_sheet.dutyFlow = flow;
+    m_sheet.dutyHead = pressure;
+    m_sheet.pump = pump;
+    m_sheet.dataNote = dataNote;
+    refreshFigures();
+}
+
+void TForm_ResultPump::setStaticHead(const QString &text)
+{
+    bool ok = false;
+    const double head = NumberText::tryParseUserFloat(text, &ok);
+    const bool usable = ok && std::isfinite(head);
+    setTextColour(m_staticHead, QPalette::Text, usable ? Qt::black : Qt::red);
+    if (m_staticHead->text() != text)
+        m_staticHead->setText(text);
+    if (!usable)
+        return;
+    m_sheet.staticHead = head;
+    refreshFigures();
+}
+
+void TForm_ResultPump::refreshFigures()
+{
+    // Take the rows apart, keeping the static-head box, and set them anew.
+    while (QLayoutItem *item = m_figureGrid->takeAt(0)) {
+        if (QWidget *widget = item->widget(); widget && widget != m_staticHead)
+            widget->deleteLater();
+        delete item;
+    }
+    int row = 0;
+    const auto addTitle = [&](const QString &text) {
+        QLabel *title = figureLabel(m_figures, text, 16, blue, true);
+        title->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+        m_figureGrid->addWidget(title, row++, 0, 1, 2);
+    };
+    const auto addLine = [&](const Datasheet::Line &line) {
+        QLabel *label = figureLabel(m_figures, line.label, 14, Qt::black);
+        QLabel *value = figureLabel(m_figures, line.value, 14, purple, true);
+        label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+        value->setAlignment((line.value.isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute
+                            | Qt::AlignVCenter);
+        value->setWordWrap(line.value.isRightToLeft());
+        m_figureGrid->addWidget(label, row, 0);
+        m_figureGrid->addWidget(value, row++, 1);
+    };
+    // With the sheet right to left, column 0 is at the right: the labels.
+    addTitle(QStringLiteral("نقطه کار خواسته‌شده"));
+    const std::vector<Datasheet::Line> duty = m_sheet.dutyLines();
+    for (size_t i = 0; i + 1 < duty.size(); ++i)
+        addLine(duty[i]);
+    QLabel *staticLabel = figureLabel(m_figures, duty.back().label + QStringLiteral(" (m)"), 14, Qt::black);
+    staticLabel->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    m_figureGrid->addWidget(staticLabel, row, 0);
+    m_figureGrid->addWidget(m_staticHead, row++, 1, Qt::AlignLeft | Qt::AlignAbsolute);
+    addTitle(QStringLiteral("نقطه کارکرد پمپ"));
+    for (const Datasheet::Line &line : m_sheet.operatingLines())
+        addLine(line);
+    m_figureGrid->setRowStretch(row, 1);
+    m_figureGrid->setColumnStretch(1, 1);
+
+    PumpChart::build(*m_chart, m_sheet);
+    m_chart->replot();
 }
 
 void TForm_ResultPump::setPicture(const QImage &picture)
@@ -218,6 +349,11 @@ void TForm_ResultPump::FillResultSheet(const Dataset &ADOQuery2)
         m_values[i]->setText(values[i]);
     for (size_t i = 0; i < m_trail.size(); ++i)
         m_trail[i]->setText(m_context.TrailCaption[i]);
+    m_sheet.values = values;
+    m_sheet.trail = m_context.TrailCaption;
+    m_sheet.picture = m_picture;
+    m_sheet.date = QDate::currentDate();
+    refreshFigures();
     exec();
 }
 
@@ -226,23 +362,52 @@ QImage TForm_ResultPump::clientImage() const
     // Drawn at twice the screen's density, so the printed text stays sharp;
     // the scaling onto the page works on the image's size in screen pixels.
     constexpr qreal density = 2;
+    // A selection in the static-head box would be printed as a highlight.
+    m_staticHead->deselect();
     QImage image(m_client->size() * density, QImage::Format_RGB32);
     image.setDevicePixelRatio(density);
     image.fill(Qt::white);
     m_client->render(&image);
+    // The chart again over its place, drawn by the plot at the image's
+    // density rather than copied from its screen buffer, so that its lines
+    // and text print as sharp as the rest.
+    QCPPainter painter(&image);
+    painter.setMode(QCPPainter::pmNoCaching);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(m_chart->geometry().topLeft());
+    m_chart->toPainter(&painter, m_chart->width(), m_chart->height());
+    painter.end();
     return image;
 }
 
 void TForm_ResultPump::printSheet()
 {
-    ButtonsHidden hidden(m_exit, m_print);
+    ButtonsHidden hidden{m_exit, m_print, m_pdf};
     SheetPrint::printImageOnDefaultPrinter(clientImage(), QStringLiteral("Norvela result sheet"));
 }
 
 void TForm_ResultPump::printSheet(QPrinter &printer)
 {
-    ButtonsHidden hidden(m_exit, m_print);
+    ButtonsHidden hidden{m_exit, m_print, m_pdf};
     SheetPrint::printImage(clientImage(), printer);
+}
+
+void TForm_ResultPump::savePdf()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    QFileDialog dialog(this, QStringLiteral("ذخیره برگه مشخصات (PDF)"), folder, QStringLiteral("PDF (*.pdf)"));
+    dialog.setObjectName(QStringLiteral("pdfDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The suffix is added before the dialog's own question about replacing
+    // a file, so no file is ever replaced unasked.
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.selectFile(QDir(folder).filePath(m_sheet.pdfFileName()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    DatasheetPdf::write(m_sheet, dialog.selectedFiles().constFirst());
 }
 
 void TForm_ResultPump::showEvent(QShowEvent *event)
@@ -268,4 +433,10 @@ void TForm_ResultPump::clearValues()
         edit->clear();
     for (QLabel *line : m_trail)
         line->clear();
+    // The duty point and the curve go too; the static head is the user's
+    // and stays for the next pump.
+    const double staticHead = m_sheet.staticHead;
+    m_sheet = Datasheet();
+    m_sheet.staticHead = staticHead;
+    refreshFigures();
 }

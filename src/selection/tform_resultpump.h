@@ -1,11 +1,16 @@
 #pragma once
 
+#include "datasheet.h"
+
 #include <QColor>
 #include <QDialog>
 #include <QImage>
 #include <array>
 
+class CatalogueConnection;
 class Dataset;
+class QCustomPlot;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPrinter;
@@ -13,7 +18,9 @@ class QPushButton;
 struct SelectionContext;
 
 // The result sheet: the chosen pump, its family picture, the trail of
-// categories and the efficiency line; printable on one page.
+// categories and the efficiency line; below them the duty point as typed, the
+// operating point with its figures, a static-head box and the pump's chart.
+// Printable on one page, and savable as a one-page A4 datasheet PDF.
 class TForm_ResultPump : public QDialog
 {
     Q_OBJECT
@@ -30,6 +37,26 @@ public:
     // naming it, before anything is written or shown.
     void FillResultSheet(const Dataset &ADOQuery2);
 
+    // The duty point as typed in the duty-point dialog and the chosen pump,
+    // for the figures and the chart; called before FillResultSheet. Reads the
+    // pump's curve and the catalogue's data note; a catalogue value the curve
+    // cannot use throws PlatformError.
+    void setDutyPoint(CatalogueConnection &connection, const QString &flowText, const QString &pressureText,
+                      qint64 idPump);
+    // The same with the figures already at hand. Closing the sheet empties
+    // them with the values, as it does the values.
+    void setDutyPoint(double flow, double pressure, const PumpCurveRecord &pump, const QString &dataNote = {});
+    // What the sheet shows now, as its PDF would show it.
+    const Datasheet &datasheet() const { return m_sheet; }
+    // The static head of the system curve (m); a text that is no number
+    // leaves the last good value and marks the box.
+    void setStaticHead(const QString &text);
+
+    // Asks for a file (proposing <model>.pdf in the documents folder, asking
+    // before replacing one) and writes the datasheet there (the PDF button).
+    // Throws PlatformError when the file cannot be written.
+    void savePdf();
+
     // Prints the sheet as one page on the default printer (the print button).
     // Throws PlatformError when there is no default printer or printing fails.
     void printSheet();
@@ -44,6 +71,7 @@ protected:
 
 private:
     void clearValues();
+    void refreshFigures();
 
     const SelectionContext &m_context;
     QImage m_picture;
@@ -54,4 +82,10 @@ private:
     std::array<QLabel *, 6> m_trail{};
     QPushButton *m_exit = nullptr;
     QPushButton *m_print = nullptr;
+    QPushButton *m_pdf = nullptr;
+    QCustomPlot *m_chart = nullptr;
+    QWidget *m_figures = nullptr;
+    QGridLayout *m_figureGrid = nullptr;
+    QLineEdit *m_staticHead = nullptr;
+    Datasheet m_sheet;
 };

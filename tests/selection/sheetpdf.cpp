@@ -69,8 +69,8 @@ bool isBlank(const QImage &image, const QRect &area)
 
 QRect mapFromSheet(const QRect &onSheet, const QRect &frameOnPage)
 {
-    const double sx = frameOnPage.width() / 912.0;
-    const double sy = frameOnPage.height() / 499.0;
+    const double sx = frameOnPage.width() / double(sheetWidth);
+    const double sy = frameOnPage.height() / double(sheetHeight);
     return QRectF(frameOnPage.left() + onSheet.left() * sx, frameOnPage.top() + onSheet.top() * sy,
                   onSheet.width() * sx, onSheet.height() * sy)
         .toAlignedRect();

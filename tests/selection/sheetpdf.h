@@ -7,6 +7,11 @@
 // Reading printed pages back with poppler's tools, started directly.
 namespace SheetPdf {
 
+// The result sheet's client area: the sheet as first designed (912 × 499)
+// with the band of the duty point, the operating point and the chart under it.
+constexpr int sheetWidth = 912;
+constexpr int sheetHeight = 799;
+
 // The page count that pdfinfo reports; -1 when the file cannot be read.
 int pageCount(const QString &pdfFile);
 
@@ -20,7 +25,7 @@ QRect darkBounds(const QImage &image);
 // True when every pixel of the area is near white (the sheet's background).
 bool isBlank(const QImage &image, const QRect &area);
 
-// Where a rectangle of the sheet's client area (912 x 499) lands inside the
+// Where a rectangle of the sheet's client area (sheetWidth × sheetHeight) lands inside the
 // frame found on a page.
 QRect mapFromSheet(const QRect &onSheet, const QRect &frameOnPage);
 

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -89,7 +90,9 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.lines.size(), 1);
         const QJsonObject o = r.lines.first();
-        QCOMPARE(o.keys().size(), 17);
+        // The 17 keys every line has, and the operating point of a pump.
+        QCOMPARE(o.keys().size(), 18);
+        QVERIFY(o["operating"].isObject());
         QCOMPARE(o["outcome"].toString(), "pump");
         QVERIFY(o["text"].isNull());
         QVERIFY(o["focus"].isNull());
@@ -264,6 +267,10 @@ private slots:
                                << "given twice";
         QTest::newRow("batch and single") << QStringList{"--batch", "x.csv", "--table", table} << "either";
         QTest::newRow("batch file missing") << QStringList{"--batch", m_dir.filePath("none.csv")} << "none.csv";
+        QTest::newRow("static head not a number")
+            << QStringList{"--table", table, "--flow", "1", "--pressure", "2", "--static-head", "1,5"}
+            << "the static head '1,5'";
+        QTest::newRow("pdf with a batch") << QStringList{"--batch", "x.csv", "--pdf", "x.pdf"} << "--pdf goes with one";
         QTest::newRow("catalogue missing")
             << QStringList{"--catalogue", m_dir.filePath("none.sqlite"), "--table", table, "--flow", "1",
                            "--pressure", "2"}
@@ -278,6 +285,108 @@ private slots:
         QCOMPARE(r.exitCode, 2);
         QVERIFY(r.out.isEmpty());
         QVERIFY2(r.err.contains(stderrPart), qPrintable(r.err));
+    }
+
+    // CR 10-9 runs on the line H = 65 - Q between its rows at 10 and 20 m³/h;
+    // the system curve through (15, 37) is H = Hs + (37 - Hs)·(Q/15)².
+    // Worked by hand: Hs = 0 gives 37Q² + 225Q - 14625 = 0, Q = 17.0718;
+    // Hs = 20 gives 17Q² + 225Q - 10125 = 0, Q = 18.6686; Hs = 37 is a flat
+    // line that meets the pump's line at 28 m³/h, past its last row. The
+    // test catalogue has no QBep and no P2: those members are absent.
+    void operatingPoint_data()
+    {
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<double>("flow");   // 0: no "operating" member
+        QTest::newRow("through the origin") << QStringList{} << 17.0718;
+        QTest::newRow("static head 20") << QStringList{"--static-head", "20"} << 18.6686;
+        QTest::newRow("Persian digits") << QStringList{"--static-head=۲۰"} << 18.6686;
+        QTest::newRow("no intersection") << QStringList{"--static-head", "37"} << 0.0;
+    }
+
+    void operatingPoint()
+    {
+        QFETCH(QStringList, extra);
+        QFETCH(double, flow);
+        const Result r = runSelect(QStringList{"--catalogue", m_catalogue, "--table", m_series, "--flow", "15",
+                                               "--pressure", "37"}
+                                   + extra);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.lines.size(), 1);
+        const QJsonObject o = r.lines.first();
+        QCOMPARE(o["PumpModel"].toString(), "CR 10-9");
+        if (flow == 0) {
+            QVERIFY(!o.contains("operating"));
+            return;
+        }
+        const QJsonObject operating = o["operating"].toObject();
+        QCOMPARE(operating.keys(), QStringList({"flow", "head"}));
+        QVERIFY2(std::abs(operating["flow"].toDouble() - flow) < 1e-3, qPrintable(QString::number(operating["flow"].toDouble())));
+        QVERIFY(std::abs(operating["head"].toDouble() - (65 - flow)) < 1e-3);
+    }
+
+    // A batch's staticHead column, where present, overrides --static-head.
+    void batchStaticHead()
+    {
+        const QString batch = writeFile("static.csv", "table,flow,pressure,staticHead\n" + m_series.toUtf8()
+                                                          + ",15,37,20\n" + m_series.toUtf8() + ",15,37,\n");
+        const Result r = runSelect({"--catalogue", m_catalogue, "--batch", batch, "--static-head", "37"});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.lines.size(), 2);
+        QVERIFY(std::abs(r.lines[0]["operating"].toObject()["flow"].toDouble() - 18.6686) < 1e-3);
+        QVERIFY(!r.lines[1].contains("operating"));
+        const Result bad = runSelect({"--catalogue", m_catalogue, "--batch",
+                                      writeFile("static-bad.csv", "table,flow,pressure,staticHead\nT,1,2,x\n")});
+        QCOMPARE(bad.exitCode, 2);
+        QVERIFY2(bad.err.contains(":2: the static head 'x'"), qPrintable(bad.err));
+    }
+
+    // The datasheet of a sample pump (with P2, QBep and an About table) read
+    // back with poppler's tools: one page, every font embedded, the model
+    // and the operating point's figures in its text, and the chart drawn as
+    // vectors (no picture: the command line has none).
+    void pdfDatasheet()
+    {
+        const QString pdf = m_dir.filePath("WKL.pdf");
+        const Result r = runSelect({"--catalogue", QStringLiteral(NORVELA_SAMPLE_CATALOGUE_FILE), "--table",
+                                    "T_Pump01_01_01_1", "--flow", "60", "--pressure", "40", "--static-head", "10",
+                                    "--pdf", pdf});
+        QCOMPARE(r.exitCode, 0);
+        const QJsonObject o = r.lines.value(0);
+        QCOMPARE(o["outcome"].toString(), "pump");
+        const QJsonObject operating = o["operating"].toObject();
+        for (const char *key : {"flow", "head", "bepPercent", "p2", "motorLoadPercent"})
+            QVERIFY2(operating.contains(QLatin1String(key)), key);
+
+        const auto tool = [](const QString &program, const QStringList &arguments) {
+            QProcess p;
+            p.start(program, arguments);
+            p.waitForFinished(30000);
+            return QString::fromUtf8(p.readAllStandardOutput());
+        };
+        QVERIFY(tool("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+1\\n")));
+        const QStringList fonts = tool("pdffonts", {pdf}).split('\n', Qt::SkipEmptyParts).mid(2);
+        QVERIFY(!fonts.isEmpty());
+        for (const QString &font : fonts)
+            QVERIFY2(font.split(' ', Qt::SkipEmptyParts).value(font.split(' ', Qt::SkipEmptyParts).size() - 5) == "yes",
+                     qPrintable(font));
+        const QString text = tool("pdftotext", {pdf, "-"});
+        QVERIFY(text.contains(o["PumpModel"].toString()));
+        QVERIFY2(text.contains(QString::number(operating["flow"].toDouble(), 'f', 2) + " m³/h"), qPrintable(text));
+        QVERIFY(text.contains(QString::number(operating["p2"].toDouble(), 'f', 2) + " kW"));
+        QVERIFY(text.contains("Illustrative sample data"));   // the About table's data note
+        QCOMPARE(tool("pdfimages", {"-list", pdf}).split('\n', Qt::SkipEmptyParts).size(), 2);   // header only
+    }
+
+    // Any outcome but a pump writes no file, says why, and keeps the status.
+    void pdfWithoutPump()
+    {
+        const QString pdf = m_dir.filePath("none.pdf");
+        const Result r = runSelect({"--catalogue", m_catalogue, "--table", m_series, "--flow", "15", "--pressure",
+                                    "90", "--pdf", pdf});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.lines.value(0)["outcome"].toString(), "message");
+        QVERIFY(!QFile::exists(pdf));
+        QVERIFY2(r.err.contains("no PDF written"), qPrintable(r.err));
     }
 
     void badBatchFiles_data()

@@ -107,11 +107,12 @@ private slots:
         const QImage page = SheetPdf::renderFirstPage(newFile, 144);
         QVERIFY(!page.isNull());
         const QRect frame = SheetPdf::darkBounds(page);
-        QVERIFY2(std::abs(double(frame.width()) / frame.height() - 912.0 / 499.0) < 0.02,
+        QVERIFY2(std::abs(double(frame.width()) / frame.height() - double(SheetPdf::sheetWidth) / SheetPdf::sheetHeight) < 0.02,
                  qPrintable(QStringLiteral("frame %1x%2").arg(frame.width()).arg(frame.height())));
         const QMargins inside(2, 2, 2, 2);
         QVERIFY(SheetPdf::isBlank(page, SheetPdf::mapFromSheet(QRect(16, 444, 99, 41), frame) - inside));
         QVERIFY(SheetPdf::isBlank(page, SheetPdf::mapFromSheet(QRect(126, 444, 99, 41), frame) - inside));
+        QVERIFY(SheetPdf::isBlank(page, SheetPdf::mapFromSheet(QRect(236, 444, 99, 41), frame) - inside));
         QVERIFY(!SheetPdf::isBlank(page, SheetPdf::mapFromSheet(QRect(10, 88, 383, 41), frame) - inside));
     }
 };

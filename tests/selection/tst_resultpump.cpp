@@ -12,9 +12,15 @@
 #include "testcatalogue.h"
 #include "tform_resultpump.h"
 
+#include "datasheetpdf.h"
+
+#include <qcustomplot.h>
+
 #include <QLabel>
+#include <QProcess>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +31,7 @@ namespace {
 const QString pumpTable = QStringLiteral("T_Pump01_02_01_03_5");
 const QRect exitButton(16, 444, 99, 41);
 const QRect printButton(126, 444, 99, 41);
+const QRect pdfButton(236, 444, 99, 41);
 
 QStringList valueTexts(const TForm_ResultPump &sheet)
 {
@@ -49,7 +56,8 @@ QPushButton *button(const TForm_ResultPump &sheet, const char *name)
 
 bool buttonsVisible(const TForm_ResultPump &sheet)
 {
-    return !button(sheet, "BitBtn1")->isHidden() && !button(sheet, "BitBtn2")->isHidden();
+    return !button(sheet, "BitBtn1")->isHidden() && !button(sheet, "BitBtn2")->isHidden()
+           && !button(sheet, "BitBtn3")->isHidden();
 }
 
 // One series in a fresh catalogue, the pump query and the sheet.
@@ -96,6 +104,40 @@ struct SheetFixture
     BoxAnswerer answerer;
 };
 
+// A pump whose curve is the line H = 50 - Q/2 from 10 to 50 m³/h, with
+// efficiency and shaft power at its rows, QBep 30 m³/h and a 4 kW motor.
+PumpCurveRecord linePump()
+{
+    PumpCurveRecord pump;
+    pump.idPump = 1;
+    pump.hasEta = pump.hasP2 = true;
+    pump.rating.ratedPower = 4.0;
+    pump.rating.bestEfficiencyFlow = 30.0;
+    pump.curve = PumpCurve({{10, 45, 50.0, 2.0}, {30, 35, 70.0, 3.0}, {50, 25, 60.0, 3.6}});
+    return pump;
+}
+
+QCPGraph *chartGraph(const TForm_ResultPump &sheet, const char *name)
+{
+    return sheet.findChild<QCustomPlot *>(QStringLiteral("pumpChart"))->findChild<QCPGraph *>(QLatin1String(name));
+}
+
+QList<QPointF> graphPoints(const QCPGraph *graph)
+{
+    QList<QPointF> out;
+    for (auto it = graph->data()->constBegin(); it != graph->data()->constEnd(); ++it)
+        out << QPointF(it->key, it->value);
+    return out;
+}
+
+QString labelTexts(const TForm_ResultPump &sheet)
+{
+    QStringList out;
+    for (const QLabel *label : sheet.findChild<QWidget *>(QStringLiteral("figures"))->findChildren<QLabel *>())
+        out << label->text();
+    return out.join(u'|');
+}
+
 } // namespace
 
 class TestResultPump : public QObject
@@ -107,16 +149,16 @@ private slots:
     {
         SelectionContext context;
         TForm_ResultPump sheet(context);
-        QCOMPARE(sheet.size(), QSize(922, 509));
+        QCOMPARE(sheet.size(), QSize(SheetPdf::sheetWidth + 10, SheetPdf::sheetHeight + 10));
         QVERIFY(sheet.windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(sheet.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(sheet.layoutDirection(), Qt::RightToLeft);
-        QCOMPARE(sheet.findChild<QWidget *>(QStringLiteral("shp1"))->geometry(), QRect(0, 0, 912, 499));
+        QCOMPARE(sheet.findChild<QWidget *>(QStringLiteral("shp1"))->geometry(), QRect(0, 0, SheetPdf::sheetWidth, SheetPdf::sheetHeight));
         const QList<std::pair<QString, QRect>> places = {
             {QStringLiteral("edt1"), {10, 88, 383, 41}},   {QStringLiteral("edt6"), {800, 88, 99, 41}},
             {QStringLiteral("img1"), {12, 136, 420, 297}}, {QStringLiteral("Label_1"), {436, 153, 464, 37}},
             {QStringLiteral("Label_6"), {436, 386, 464, 37}}, {QStringLiteral("Label_Hint"), {423, 441, 475, 37}},
-            {QStringLiteral("BitBtn1"), exitButton},       {QStringLiteral("BitBtn2"), printButton}};
+            {QStringLiteral("BitBtn1"), exitButton},       {QStringLiteral("BitBtn2"), printButton},      {QStringLiteral("BitBtn3"), pdfButton}};
         for (const auto &[name, place] : places)
             QCOMPARE(sheet.findChild<QWidget *>(name)->geometry(), place);
         for (int i = 1; i <= 6; ++i) {
@@ -124,6 +166,110 @@ private slots:
             QVERIFY(edit->isReadOnly());
             QCOMPARE(edit->layoutDirection(), Qt::LeftToRight);
         }
+    }
+
+    // The chart draws the pump's rows as its curve and the duty point as
+    // typed; the system curve passes through the duty point and the
+    // operating point lies where it meets the pump's line. With Hs = 0 the
+    // parabola 24·(Q/20)² meets H = 50 - Q/2 at Q = 25, H = 37.5 (worked by
+    // hand); with Hs = 24 the flat line would meet it at 52, past the rows.
+    void chartHoldsRowsAndDutyPoint()
+    {
+        SelectionContext context;
+        TForm_ResultPump sheet(context);
+        sheet.setDutyPoint(20, 24, linePump());
+        QCOMPARE(graphPoints(chartGraph(sheet, "pumpCurve")),
+                 QList<QPointF>({{10, 45}, {30, 35}, {50, 25}}));
+        QCOMPARE(graphPoints(chartGraph(sheet, "dutyPoint")), QList<QPointF>({{20, 24}}));
+        QCOMPARE(graphPoints(chartGraph(sheet, "etaCurve")).size(), 3);
+        QCOMPARE(graphPoints(chartGraph(sheet, "p2Curve")).size(), 3);
+        const QList<QPointF> system = graphPoints(chartGraph(sheet, "systemCurve"));
+        QVERIFY(system.size() > 10);
+        QCOMPARE(system.first(), QPointF(0, 0));
+        QList<QPointF> operating = graphPoints(chartGraph(sheet, "operatingPoint"));
+        QCOMPARE(operating.size(), 1);
+        QVERIFY(qFuzzyCompare(operating[0].x(), 25.0) && qFuzzyCompare(operating[0].y(), 37.5));
+        const QString figures = labelTexts(sheet);
+        QVERIFY2(figures.contains(QStringLiteral("25.00 m³/h")) && figures.contains(QStringLiteral("83 % QBep"))
+                     && figures.contains(QStringLiteral("درون محدوده مطلوب")),
+                 qPrintable(figures));
+
+        // Typing a static head redraws the system curve and moves the
+        // operating point onto both curves.
+        auto *staticHead = sheet.findChild<QLineEdit *>(QStringLiteral("edtStaticHead"));
+        QCOMPARE(staticHead->text(), QStringLiteral("0"));
+        staticHead->selectAll();
+        QTest::keyClicks(staticHead, QStringLiteral("10"));
+        QCOMPARE(graphPoints(chartGraph(sheet, "systemCurve")).first(), QPointF(0, 10));
+        operating = graphPoints(chartGraph(sheet, "operatingPoint"));
+        const double q = operating.value(0).x();
+        QVERIFY2(q > 25 && std::abs(operating[0].y() - (50 - q / 2)) < 1e-9
+                     && std::abs(operating[0].y() - (10 + 14 * (q / 20) * (q / 20))) < 1e-9,
+                 qPrintable(QString::number(q)));
+        // A text that is no number keeps the last good static head.
+        QTest::keyClicks(staticHead, QStringLiteral("x"));
+        QCOMPARE(sheet.datasheet().staticHead, 10.0);
+        // No intersection is said plainly, and no operating point is drawn.
+        staticHead->clear();
+        QTest::keyClicks(staticHead, QStringLiteral("24"));
+        QVERIFY(!chartGraph(sheet, "operatingPoint"));
+        QVERIFY(labelTexts(sheet).contains(QStringLiteral("یکدیگر را قطع نمی‌کنند")));
+    }
+
+    // A catalogue without efficiency and power columns: no such curves, and
+    // the figures say there are no data rather than showing a number.
+    void chartWithoutPowerData()
+    {
+        SelectionContext context;
+        TForm_ResultPump sheet(context);
+        PumpCurveRecord pump;
+        pump.curve = PumpCurve({{10, 45}, {50, 25}});
+        sheet.setDutyPoint(20, 40, pump);
+        QVERIFY(!chartGraph(sheet, "etaCurve"));
+        QVERIFY(!chartGraph(sheet, "p2Curve"));
+        QVERIFY(graphPoints(chartGraph(sheet, "operatingPoint")).size() == 1);
+        QVERIFY(labelTexts(sheet).contains(QStringLiteral("بدون داده توان")));
+    }
+
+    // The sheet's PDF holds one raster image, the pump picture: the chart is
+    // vectors. The dialog proposes <model>.pdf in the documents folder.
+    void pdfButtonWritesDatasheet()
+    {
+        SheetFixture f;
+        // The documents folder as the user's folder list names it.
+        QDir(f.dir.path()).mkdir(QStringLiteral("config"));
+        QDir(f.dir.path()).mkdir(QStringLiteral("Documents"));
+        QFile dirs(f.dir.filePath(QStringLiteral("config/user-dirs.dirs")));
+        QVERIFY(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_DOCUMENTS_DIR=\"" + f.dir.filePath(QStringLiteral("Documents")).toUtf8() + "\"\n");
+        dirs.close();
+        qputenv("XDG_CONFIG_HOME", f.dir.filePath(QStringLiteral("config")).toUtf8());
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        f.sheet.setPicture(picture);
+        f.sheet.setDutyPoint(20, 40, linePump());
+        f.position(2);
+        QString proposed;
+        f.fillAndShow([&] {
+            QTimer::singleShot(0, [&] {
+                auto *dialog = f.sheet.findChild<QFileDialog *>(QStringLiteral("pdfDialog"));
+                if (dialog) {
+                    proposed = dialog->selectedFiles().value(0);
+                    static_cast<QDialog *>(dialog)->accept();
+                }
+            });
+            button(f.sheet, "BitBtn3")->click();
+            f.sheet.close();
+        });
+        QCOMPARE(proposed, f.dir.filePath(QStringLiteral("Documents/MV 20-3.pdf")));
+        QVERIFY(QFile::exists(proposed));
+        QCOMPARE(SheetPdf::pageCount(proposed), 1);
+        QProcess images;
+        images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), proposed});
+        QVERIFY(images.waitForFinished(30000));
+        const QStringList rows = QString::fromUtf8(images.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(rows.size(), 3);   // the header, its rule and the picture
+        QVERIFY(rows[2].contains(QStringLiteral(" 64 ")) && rows[2].contains(QStringLiteral(" 48 ")));
     }
 
     void fillShowsPumpAndTrail()
@@ -196,6 +342,7 @@ private slots:
         f.context.TrailCaption = {QStringLiteral("الف"), QStringLiteral("ب"), QStringLiteral("ج"),
                                   QStringLiteral("د"), QStringLiteral("ه"), QStringLiteral("و")};
         f.position(1);
+        f.sheet.setDutyPoint(20, 24, linePump());
         f.fillAndShow([&] {
             if (way == 0)
                 QTest::mouseClick(button(f.sheet, "BitBtn1"), Qt::LeftButton);
@@ -207,6 +354,8 @@ private slots:
         QVERIFY(!f.sheet.isVisible());
         QCOMPARE(valueTexts(f.sheet), QStringList(6, QString()));
         QCOMPARE(trailTexts(f.sheet), QStringList(6, QString()));
+        QVERIFY(graphPoints(chartGraph(f.sheet, "pumpCurve")).isEmpty());
+        QVERIFY(!chartGraph(f.sheet, "operatingPoint"));
         // The hint and the picture belong to the matching and the tree.
         auto *hint = f.sheet.findChild<QLabel *>(QStringLiteral("Label_Hint"));
         QCOMPARE(hint->text(), QStringLiteral("کارآيي پمپ فوق عالي است"));
@@ -310,7 +459,7 @@ private slots:
         QVERIFY(!page.isNull());
 
         // The frame sits at the printable area's top-left, scaled by the rule.
-        const QRect target = SheetPrint::targetRect(QSize(912, 499), QSize(printer.width(), printer.height()));
+        const QRect target = SheetPrint::targetRect(QSize(SheetPdf::sheetWidth, SheetPdf::sheetHeight), QSize(printer.width(), printer.height()));
         QCOMPARE(fillsWidth, target.width() == printer.width());
         const QRectF paint = printer.pageLayout().paintRect(QPageLayout::Point);
         const double perDevicePixel = double(dpi) / printer.resolution();
@@ -329,6 +478,7 @@ private slots:
         const QMargins inside(2, 2, 2, 2);
         QVERIFY(SheetPdf::isBlank(page, SheetPdf::mapFromSheet(exitButton, frame) - inside));
         QVERIFY(SheetPdf::isBlank(page, SheetPdf::mapFromSheet(printButton, frame) - inside));
+        QVERIFY(SheetPdf::isBlank(page, SheetPdf::mapFromSheet(pdfButton, frame) - inside));
         // The values did reach the paper.
         QVERIFY(!SheetPdf::isBlank(page, SheetPdf::mapFromSheet(QRect(10, 88, 383, 41), frame) - inside));
     }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QCoreApplication;
+struct Datasheet;
+
+// norvela-select --pdf FILE: the datasheet of the selected pump as a PDF.
+namespace PdfOption {
+
+// The application object: a QApplication on the offscreen platform (unless
+// another is asked for) when the command line holds --pdf, since the chart is
+// drawn by a widget; a QCoreApplication otherwise.
+std::unique_ptr<QCoreApplication> application(int &argc, char **argv);
+
+// Writes the datasheet to file when the selection found a pump (sheet is
+// not null); otherwise writes nothing and says why on stderr. Returns false
+// only when the file could not be written, the reason on stderr.
+bool write(const Datasheet *sheet, const QString &file);
+
+} // namespace PdfOption

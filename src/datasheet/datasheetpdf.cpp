@@ -1,0 +1,180 @@
+#include "datasheetpdf.h"
+
+#include "datasheet.h"
+#include "platformerror.h"
+#include "pumpchart.h"
+#include "safefile.h"
+
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <qcustomplot.h>
+
+namespace {
+
+// At 254 dots per inch one unit of the page is 0.1 mm: an A4 page is
+// 2100 × 2970 units and a font of 35 pixels is 3.5 mm high.
+constexpr int resolution = 254;
+constexpr int pageWidth = 2100;
+constexpr int margin = 150;
+constexpr int contentWidth = pageWidth - 2 * margin;
+
+const QColor blue(0x00, 0x00, 0xff);
+const QColor purple(0x80, 0x00, 0x80);
+const QColor grey(0x55, 0x55, 0x55);
+
+QFont font(int size, bool bold = false)
+{
+    QFont f(QStringLiteral("Noto Sans Arabic"));
+    f.setPixelSize(size);
+    f.setBold(bold);
+    return f;
+}
+
+// Draws text in a box. Persian text is set right to left at the right of
+// the box, anything else left to right at the given side.
+void text(QPainter &painter, const QRectF &box, const QString &s, const QFont &f, const QColor &colour,
+          Qt::Alignment latinSide = Qt::AlignLeft, int extraFlags = 0)
+{
+    painter.setFont(f);
+    painter.setPen(colour);
+    const bool persian = s.isRightToLeft();
+    painter.setLayoutDirection(persian ? Qt::RightToLeft : Qt::LeftToRight);
+    const Qt::Alignment side = persian ? Qt::AlignRight : latinSide;
+    painter.drawText(box, int(side | Qt::AlignAbsolute | Qt::AlignVCenter) | extraFlags, s);
+}
+
+// Label-and-value lines, the label at the right in Persian, the value to
+// its left; returns the height used.
+qreal lines(QPainter &painter, const QRectF &area, const QString &title,
+            const std::vector<Datasheet::Line> &rows)
+{
+    constexpr qreal lineHeight = 58;
+    const qreal labelWidth = area.width() * 0.52;
+    qreal y = area.top();
+    text(painter, QRectF(area.left(), y, area.width(), lineHeight), title, font(38, true), blue);
+    y += lineHeight + 8;
+    for (const Datasheet::Line &row : rows) {
+        text(painter, QRectF(area.right() - labelWidth, y, labelWidth, lineHeight), row.label, font(32), Qt::black);
+        text(painter, QRectF(area.left(), y, area.width() - labelWidth - 20, lineHeight), row.value, font(32, true),
+             purple, Qt::AlignRight);
+        y += lineHeight;
+    }
+    return y - area.top();
+}
+
+} // namespace
+
+namespace DatasheetPdf {
+
+QByteArray render(const Datasheet &sheet)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(resolution);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        writer.setCreator(QStringLiteral("Norvela"));
+        writer.setTitle(sheet.values[0]);
+
+        QCPPainter painter(&writer);
+        if (!painter.isActive())
+            throw PlatformError(QStringLiteral("The PDF could not be started."));
+        painter.setMode(QCPPainter::pmVectorized);
+        painter.setMode(QCPPainter::pmNoCaching);
+        painter.setMode(QCPPainter::pmNonCosmetic);
+        painter.setRenderHint(QPainter::Antialiasing);
+
+        qreal y = margin;
+        // Title at the right, the date at the left.
+        text(painter, QRectF(margin, y, contentWidth, 80), QStringLiteral("برگه مشخصات فنی پمپ"), font(56, true),
+             Qt::black);
+        text(painter, QRectF(margin, y, 600, 80), sheet.date.toString(Qt::ISODate), font(32), grey);
+        y += 95;
+
+        QStringList trail;
+        for (const QString &caption : sheet.trail)
+            if (!caption.trimmed().isEmpty())
+                trail << caption.trimmed();
+        painter.setFont(font(30));
+        painter.setPen(purple);
+        painter.setLayoutDirection(Qt::RightToLeft);
+        painter.drawText(QRectF(margin, y, contentWidth, 110),
+                         int(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop | Qt::TextWordWrap),
+                         trail.join(QStringLiteral(" ← ")));
+        y += 115;
+
+        // The six fields, placed as on the result sheet: the model at the
+        // left and widest, then suction, discharge, impeller, power, current.
+        const qreal widths[6] = {contentWidth * 0.35, contentWidth * 0.13, contentWidth * 0.13,
+                                 contentWidth * 0.13, contentWidth * 0.13, contentWidth * 0.13};
+        qreal x = margin;
+        painter.setPen(QPen(QColor(0xbb, 0xbb, 0xbb), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(margin, y, contentWidth, 170));
+        for (size_t i = 0; i < 6; ++i) {
+            text(painter, QRectF(x + 10, y + 5, widths[i] - 20, 70), Datasheet::headings()[i], font(36, true), blue);
+            text(painter, QRectF(x + 10, y + 80, widths[i] - 20, 80), sheet.values[i], font(i == 0 ? 44 : 36, true),
+                 purple, Qt::AlignRight);
+            x += widths[i];
+        }
+        y += 200;
+
+        // Duty point and operating point at the right, the picture at the left.
+        const QRectF figures(margin + contentWidth * 0.42, y, contentWidth * 0.58, 700);
+        qreal used = lines(painter, figures, QStringLiteral("نقطه کار خواسته‌شده"), sheet.dutyLines());
+        used += 30;
+        used += lines(painter, figures.adjusted(0, used, 0, 0), QStringLiteral("نقطه کارکرد پمپ"),
+                      sheet.operatingLines());
+        if (!sheet.picture.isNull()) {
+            const QRectF box(margin, y + 10, contentWidth * 0.38, used - 20);
+            QSizeF size = QSizeF(sheet.picture.size()).scaled(box.size(), Qt::KeepAspectRatio);
+            painter.drawImage(QRectF(box.left(), box.top(), size.width(), size.height()), sheet.picture);
+        }
+        y += used + 30;
+
+        // The chart, drawn by the plot itself onto the page as vectors.
+        QCustomPlot plot;
+        plot.setAttribute(Qt::WA_DontShowOnScreen);
+        PumpChart::build(plot, sheet);
+        constexpr int chartWidth = 700;
+        constexpr int chartHeight = 430;
+        const qreal scale = qreal(contentWidth) / chartWidth;
+        painter.save();
+        painter.translate(margin, y);
+        painter.scale(scale, scale);
+        painter.setLayoutDirection(Qt::LeftToRight);
+        plot.toPainter(&painter, chartWidth, chartHeight);
+        painter.restore();
+        y += chartHeight * scale + 40;
+
+        // The catalogue's own word on its data, then the footer.
+        if (!sheet.dataNote.isEmpty()) {
+            painter.setFont(font(26));
+            painter.setPen(grey);
+            const bool persian = sheet.dataNote.isRightToLeft();
+            painter.setLayoutDirection(persian ? Qt::RightToLeft : Qt::LeftToRight);
+            painter.drawText(QRectF(margin, y, contentWidth, 2970 - margin - 60 - y),
+                             int((persian ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignTop
+                                 | Qt::TextWordWrap),
+                             sheet.dataNote);
+        }
+        text(painter, QRectF(margin, 2970 - margin - 50, contentWidth, 50),
+             QStringLiteral("Norvela · %1").arg(sheet.date.toString(Qt::ISODate)), font(24), grey);
+        if (!painter.end())
+            throw PlatformError(QStringLiteral("The PDF could not be finished."));
+    }
+    return bytes;
+}
+
+void write(const Datasheet &sheet, const QString &fileName)
+{
+    const QByteArray bytes = render(sheet);
+    if (const std::optional<QString> error = SafeFile::write(fileName, bytes))
+        throw PlatformError(QStringLiteral("The PDF \"%1\" could not be written: %2").arg(fileName, *error));
+}
+
+} // namespace DatasheetPdf
