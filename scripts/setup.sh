@@ -32,10 +32,9 @@ packages=(
     fonts-noto-core xdg-utils
     xvfb xauth xdotool openbox x11-utils imagemagick
     cups printer-driver-cups-pdf poppler-utils
-    libbenchmark-dev
+    libbenchmark-dev libqcustomplot-dev
     postgresql libqt6sql6-psql libpq-dev
     mdbtools-dev mdbtools
-    libbenchmark-dev libqcustomplot-dev
 )
 
 as_root() {
