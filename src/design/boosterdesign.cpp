@@ -255,8 +255,12 @@ QJsonObject Step::toJson() const
 {
     auto object = [](const QList<Quantity> &list) {
         QJsonObject o;
-        for (const Quantity &q : list)
-            o.insert(q.key, q.value);
+        for (const Quantity &q : list) {
+            if (q.text.isEmpty())
+                o.insert(q.key, q.value);
+            else
+                o.insert(q.key, q.text);
+        }
         return o;
     };
     QJsonObject o{{QStringLiteral("key"), key},
@@ -305,7 +309,8 @@ Step peakFlowByTable(Building building, double count)
     Step s;
     s.key = QStringLiteral("peakFlow");
     s.title = QStringLiteral("۱ – آبدهی حداکثر (جدول ۱)");
-    s.inputs = {{QStringLiteral("building"), QStringLiteral("نوع ساختمان: ") + buildingPersian(building), double(c), {}, 0},
+    s.inputs = {{QStringLiteral("building"), QStringLiteral("نوع ساختمان: ") + buildingPersian(building), double(c), {}, 0,
+                 buildingKey(building)},
                 {QStringLiteral("count"), label, count, {}, 0}};
     s.formula = QStringLiteral("Q = Q1 + (n − n1)·(Q2 − Q1)/(n2 − n1)");
     s.working = QStringLiteral("Q = %1 + (%2 − %3)·(%4 − %1)/(%5 − %3) = %6 m³/h")
@@ -366,7 +371,7 @@ Step peakFlowByDin(Building building, const QList<FixtureCount> &fixtures)
     s.title = QStringLiteral("۱ – آبدهی حداکثر (DIN 1988-300)");
     s.inputs = sum.inputs;
     s.inputs.prepend({QStringLiteral("building"), QStringLiteral("نوع ساختمان: ") + QString::fromUtf8(k.persian),
-                      double(column(building)), {}, 0});
+                      double(column(building)), {}, 0, QLatin1String(k.key)});
     s.formula = QStringLiteral("Vs = a·(ΣVR)^b − c, not below the largest single VR; Q = 3.6·Vs");
     s.working = QStringLiteral("ΣVR = %1 = %2 l/s; Vs = %3·%2^%4 − %5 = %6 l/s; Q = 3.6 × %7 = %8 m³/h")
                     .arg(sum.terms.join(QStringLiteral(" + ")), num(sum.total, 3), num(k.a), num(k.b), num(k.c),
@@ -522,8 +527,9 @@ Step pumps(double peakFlow, double head, const PumpInput &in)
     s.inputs = {{QStringLiteral("peakFlow"), QStringLiteral("آبدهی حداکثر"), peakFlow, QStringLiteral("m³/h"), 1},
                 {QStringLiteral("head"), QStringLiteral("فشار لازم"), head, QStringLiteral("m"), 1},
                 {QStringLiteral("duty"), QStringLiteral("تعداد پمپ اصلی"), double(in.duty), {}, 0},
-                {QStringLiteral("variableSpeed"), in.speed == Speed::Fixed ? QStringLiteral("دور ثابت") : QStringLiteral("دور متغیر"),
-                 in.speed == Speed::Fixed ? 0.0 : 1.0, {}, 0}};
+                {QStringLiteral("speed"), in.speed == Speed::Fixed ? QStringLiteral("دور ثابت") : QStringLiteral("دور متغیر"),
+                 in.speed == Speed::Fixed ? 0.0 : 1.0, {}, 0,
+                 in.speed == Speed::Fixed ? QStringLiteral("fixed") : QStringLiteral("variable")}};
     s.formula = QStringLiteral("Qpump = Q/N at H; fixed speed: jockey at 20–25 % of Q at H (25 % taken)");
     s.working = QStringLiteral("Qpump = %1/%2 = %3 m³/h at %4 m").arg(num(peakFlow), QString::number(in.duty), num(perPump), num(head));
     s.source = QLatin1String(DesignData::PumpCountSource);

@@ -39,11 +39,19 @@ struct InputError
 
 struct Quantity
 {
+    Quantity() = default;
+    Quantity(QString key, QString label, double value, QString unit = {}, int decimals = 1, QString text = {})
+        : key(std::move(key)), label(std::move(label)), value(value), unit(std::move(unit)), decimals(decimals),
+          text(std::move(text))
+    {
+    }
+
     QString key;       // JSON name
     QString label;     // Persian
     double value = 0;
     QString unit;
     int decimals = 1;
+    QString text;      // for a choice rather than a number: its key
 };
 
 struct Step
