@@ -6,9 +6,11 @@ struct SelectionContext;
 class TForm2;
 class TForm_Pic1;
 class TForm_Pic2;
+class TForm_Design;
 
 // The selection menu: the flow-and-pressure sheet, the pump-count guidance
-// and the start of a pump selection, three picture buttons in a staircase.
+// and the start of a pump selection, three picture buttons in a staircase,
+// and under them the booster designer.
 class TForm_SelCalc : public FixedDialog
 {
     Q_OBJECT
@@ -18,11 +20,17 @@ public:
     // The screens the buttons open; they are created after this one.
     void setScreens(TForm_Pic1 *flowAndPressure, TForm_Pic2 *pumpCount, TForm2 *firstCategoryScreen);
 
+    // Starts a selection for one pump's duty point from the designer: the
+    // duty-point dialog opens with its two boxes filled.
+    void selectForDutyPoint(double flow, double head);
+
 private:
     void startSelection();
+    void openDesigner();
 
     SelectionContext &m_context;
     TForm_Pic1 *m_pic1 = nullptr;
     TForm_Pic2 *m_pic2 = nullptr;
     TForm2 *m_form2 = nullptr;
+    TForm_Design *m_design = nullptr;
 };

@@ -61,7 +61,7 @@ private:
 void TestInfoScreens::selectionMenuHasThreePictureButtons()
 {
     TForm_SelCalc menu(m_context);
-    QCOMPARE(menu.size(), QSize(409, 241));
+    QCOMPARE(menu.size(), QSize(409, 321));
     QCOMPARE(menu.minimumSize(), menu.maximumSize());
     QCOMPARE(menu.layoutDirection(), Qt::RightToLeft);
     QVERIFY(menu.windowTitle().isEmpty());
@@ -79,6 +79,13 @@ void TestInfoScreens::selectionMenuHasThreePictureButtons()
         if (QFile::exists(u":/info/selcalc_2.svg"_s))
             QCOMPARE(button->picture().size(), QSize(221, 57));
     }
+    // The designer's button under them; the search's place beside it stays free.
+    auto *design = menu.findChild<PictureButton *>(u"SpeedButtonDesign"_s);
+    QVERIFY(design);
+    QCOMPARE(design->geometry(), QRect(12, 252, 190, 57));
+    for (auto *button : menu.findChildren<PictureButton *>())
+        if (button != design)
+            QVERIFY(!button->geometry().intersects(design->geometry()));
 }
 
 void TestInfoScreens::startButtonEmptiesTrailKeepsTableName()
