@@ -585,6 +585,25 @@ Step pressureTank(double flow, double cutIn, double cutOut, double startsPerHour
 
 // ---- Step 5: the chosen pump ----------------------------------------------
 
+PumpCurve pumpCurveFromText(const QString &text)
+{
+    std::vector<CurvePoint> points;
+    for (const QString &pair : text.split(u',', Qt::SkipEmptyParts)) {
+        const QStringList qh = pair.split(u':');
+        bool okQ = false, okH = false;
+        const double q = qh.value(0).trimmed().toDouble(&okQ);
+        const double h = qh.value(1).trimmed().toDouble(&okH);
+        if (qh.size() != 2 || !okQ || !okH || q < 0 || !std::isfinite(q) || !std::isfinite(h))
+            refuse(QStringLiteral("pump-curve"), QStringLiteral("\"%1\" is not a point FLOW:HEAD").arg(pair),
+                   QStringLiteral("«%1» نقطه‌ای به شکل آبدهی:فشار نیست").arg(pair));
+        points.push_back({q, h});
+    }
+    if (points.size() < 2)
+        refuse(QStringLiteral("pump-curve"), QStringLiteral("the curve needs at least two points FLOW:HEAD"),
+               QStringLiteral("منحنی پمپ دست کم دو نقطه آبدهی:فشار لازم دارد"));
+    return PumpCurve(std::move(points));
+}
+
 PumpCurve parallel(const PumpCurve &pump, int count)
 {
     if (count < 1)

@@ -121,6 +121,8 @@ struct SetCheck
     std::optional<OperatingPoint> point;
     std::optional<OperatingPoint> oneOutPoint;
 };
+// A pump's curve typed as "Q:H,Q:H,..." (m³/h, m), at least two points.
+PumpCurve pumpCurveFromText(const QString &text);
 // Flows of `pumps` equal pumps add at equal head.
 PumpCurve parallel(const PumpCurve &pump, int pumps);
 SetCheck checkSet(const PumpCurve &pump, int duty, double peakFlow, double head, double staticHead);

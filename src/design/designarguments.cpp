@@ -105,23 +105,6 @@ void readFile(const QString &fileName, QMap<QString, QStringList> &raw)
     }
 }
 
-PumpCurve curveFrom(const QString &text)
-{
-    std::vector<CurvePoint> points;
-    for (const QString &pair : text.split(u',', Qt::SkipEmptyParts)) {
-        const QStringList qh = pair.split(u':');
-        bool okQ = false, okH = false;
-        const double q = qh.value(0).trimmed().toDouble(&okQ);
-        const double h = qh.value(1).trimmed().toDouble(&okH);
-        if (qh.size() != 2 || !okQ || !okH || q < 0 || !std::isfinite(q) || !std::isfinite(h))
-            bad(QStringLiteral("pump-curve"), QStringLiteral("\"%1\" is not a point FLOW:HEAD").arg(pair));
-        points.push_back({q, h});
-    }
-    if (points.size() < 2)
-        bad(QStringLiteral("pump-curve"), QStringLiteral("the curve needs at least two points FLOW:HEAD"));
-    return PumpCurve(std::move(points));
-}
-
 } // namespace
 
 QString designUsage()
@@ -239,7 +222,7 @@ DesignArguments parseDesignArguments(const QStringList &arguments)
     in.cutIn = optionalNumber(raw, QStringLiteral("cut-in"));
     in.cutOut = optionalNumber(raw, QStringLiteral("cut-out"));
     if (raw.contains(QStringLiteral("pump-curve")))
-        out.pumpCurve = curveFrom(raw.value(QStringLiteral("pump-curve")).constLast());
+        out.pumpCurve = Design::pumpCurveFromText(raw.value(QStringLiteral("pump-curve")).constLast());
     out.pumpName = raw.value(QStringLiteral("pump-name"), {QStringLiteral("pump")}).constLast();
     if (raw.contains(QStringLiteral("pdf")))
         out.pdf = raw.value(QStringLiteral("pdf")).constLast();

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -82,6 +83,25 @@ QString ltr(const QString &text)
     return QChar(0x2066) + text + QChar(0x2069);
 }
 
+// Breaks a long line at spaces, so a step's rows need no horizontal room.
+QString wrapped(const QString &text, int width = 70)
+{
+    QStringList lines;
+    QString line;
+    for (const QString &word : text.split(u' ')) {
+        if (!line.isEmpty() && line.size() + 1 + word.size() > width) {
+            lines << line;
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    lines << line;
+    // Each line keeps its own left-to-right run: a line break ends the run.
+    for (QString &l : lines)
+        l = ltr(l);
+    return lines.join(u'\n');
+}
+
 QLineEdit *numberBox(const QString &name, const QString &initial = {})
 {
     auto *edit = new QLineEdit(initial);
@@ -106,6 +126,7 @@ TForm_Design::TForm_Design(QWidget *parent)
 
     auto *flowBox = new QGroupBox(QStringLiteral("آبدهی"));
     auto *flowForm = new QFormLayout(flowBox);
+    flowForm->setRowWrapPolicy(QFormLayout::WrapLongRows);
     m_method = new QComboBox;
     m_method->setObjectName(QStringLiteral("cbMethod"));
     m_method->addItem(QStringLiteral("جدول ۱ (نوع و اندازه ساختمان)"), QStringLiteral("table"));
@@ -142,6 +163,7 @@ TForm_Design::TForm_Design(QWidget *parent)
 
     auto *headBox = new QGroupBox(QStringLiteral("فشار"));
     auto *headForm = new QFormLayout(headBox);
+    headForm->setRowWrapPolicy(QFormLayout::WrapLongRows);
     m_height = numberBox(QStringLiteral("edtHeight"));
     headForm->addRow(QStringLiteral("ارتفاع از پمپ تا بالاترین مصرف‌کننده (m):"), m_height);
     m_floorArea = numberBox(QStringLiteral("edtFloorArea"));
@@ -163,6 +185,7 @@ TForm_Design::TForm_Design(QWidget *parent)
 
     auto *pumpBox = new QGroupBox(QStringLiteral("پمپ‌ها و مخزن"));
     auto *pumpForm = new QFormLayout(pumpBox);
+    pumpForm->setRowWrapPolicy(QFormLayout::WrapLongRows);
     m_duty = new QSpinBox;
     m_duty->setObjectName(QStringLiteral("spnDuty"));
     m_duty->setRange(1, 6);
@@ -189,12 +212,24 @@ TForm_Design::TForm_Design(QWidget *parent)
     m_cutOut = numberBox(QStringLiteral("edtCutOut"));
     pumpForm->addRow(QStringLiteral("فشار قطع (bar):"), m_cutOut);
     form->addWidget(pumpBox);
+
+    auto *checkBox = new QGroupBox(QStringLiteral("کنترل با پمپ انتخاب‌شده"));
+    auto *checkForm = new QFormLayout(checkBox);
+    checkForm->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    m_pumpName = new QLineEdit;
+    m_pumpName->setObjectName(QStringLiteral("edtPumpName"));
+    checkForm->addRow(QStringLiteral("نام پمپ:"), m_pumpName);
+    m_pumpCurve = numberBox(QStringLiteral("edtPumpCurve"));
+    m_pumpCurve->setPlaceholderText(QStringLiteral("0:80, 6:75, 12:62, 18:40"));
+    checkForm->addRow(QStringLiteral("منحنی یک پمپ (آبدهی m³/h : فشار m، ...):"), m_pumpCurve);
+    form->addWidget(checkBox);
     form->addStretch();
 
     auto *scroll = new QScrollArea;
     scroll->setWidget(inputs);
     scroll->setWidgetResizable(true);
-    scroll->setFixedWidth(420);
+    scroll->setFixedWidth(430);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(scroll);
 
     // The steps and the outcome, on the left.
@@ -212,6 +247,11 @@ TForm_Design::TForm_Design(QWidget *parent)
             item->setExpanded(!item->isExpanded());
     });
     right->addWidget(m_steps, 1);
+    m_chart = new QLabel;
+    m_chart->setObjectName(QStringLiteral("lblChart"));
+    m_chart->setAlignment(Qt::AlignCenter);
+    m_chart->hide();
+    right->addWidget(m_chart);
     m_error = new QLabel;
     m_error->setObjectName(QStringLiteral("lblError"));
     m_error->setStyleSheet(QStringLiteral("color: #c80000"));
@@ -326,23 +366,36 @@ void TForm_Design::recompute()
             expanded.insert(m_steps->topLevelItem(i)->data(0, Qt::UserRole).toString());
     m_steps->clear();
     m_result.reset();
+    m_pump.reset();
     try {
         m_result = Design::design(readInputs());
         m_error->clear();
+        const QString curve = latinDigits(m_pumpCurve->text());
+        if (!curve.isEmpty()) {
+            const QString name = m_pumpName->text().trimmed().isEmpty() ? QStringLiteral("-") : m_pumpName->text().trimmed();
+            m_pump = Design::ChosenPump{name, Design::checkSet(Design::pumpCurveFromText(curve), m_result->duty,
+                                                              m_result->peakFlow, m_result->head, m_result->staticHead)};
+        }
     } catch (const Design::InputError &e) {
         m_error->setText(e.persian.isEmpty() ? e.message : e.persian);
     }
+    m_chart->setVisible(m_pump.has_value());
+    if (m_pump)
+        m_chart->setPixmap(QPixmap::fromImage(Design::setChart(m_pump->check, QSize(440, 200))));
     m_select->setEnabled(m_result.has_value());
     m_report->setEnabled(m_result.has_value());
     if (!m_result) {
         m_dutyPoint->setText(QStringLiteral("نقطه کار هر پمپ: –"));
         return;
     }
-    for (const Design::Step &s : m_result->steps) {
+    QList<Design::Step> steps = m_result->steps;
+    if (m_pump)
+        steps.append(Design::checkStep(m_pump->check, m_pump->name, m_result->peakFlow));
+    for (const Design::Step &s : steps) {
         QStringList results;
         for (const Design::Quantity &q : s.results)
             results << quantityText(q);
-        auto *item = new QTreeWidgetItem(m_steps, {s.title + QStringLiteral("\n") + results.join(QStringLiteral("، "))});
+        auto *item = new QTreeWidgetItem(m_steps, {s.title + QStringLiteral("\n") + results.join(QStringLiteral("\n"))});
         item->setData(0, Qt::UserRole, s.key);
         QFont font = item->font(0);
         font.setBold(true);
@@ -350,18 +403,27 @@ void TForm_Design::recompute()
         QStringList inputs;
         for (const Design::Quantity &q : s.inputs)
             inputs << quantityText(q);
-        new QTreeWidgetItem(item, {QStringLiteral("ورودی‌ها: ") + inputs.join(QStringLiteral("، "))});
-        new QTreeWidgetItem(item, {QStringLiteral("فرمول: ") + ltr(s.formula)});
-        new QTreeWidgetItem(item, {QStringLiteral("محاسبه: ") + ltr(s.working)});
-        new QTreeWidgetItem(item, {QStringLiteral("مأخذ: ") + ltr(s.source)});
+        new QTreeWidgetItem(item, {QStringLiteral("ورودی‌ها:\n") + inputs.join(QStringLiteral("\n"))});
+        new QTreeWidgetItem(item, {QStringLiteral("فرمول: ") + wrapped(s.formula)});
+        new QTreeWidgetItem(item, {QStringLiteral("محاسبه: ") + wrapped(s.working)});
+        new QTreeWidgetItem(item, {QStringLiteral("مأخذ: ") + wrapped(s.source)});
         for (const QString &note : s.notes)
             new QTreeWidgetItem(item, {QStringLiteral("توضیح: ") + note});
         item->setExpanded(expanded.count(s.key) > 0);
     }
-    m_dutyPoint->setText(QStringLiteral("نقطه کار هر پمپ: %1 × %2")
+    m_dutyPoint->setText(QStringLiteral("نقطه کار هر یک از %1 پمپ اصلی: %2")
                              .arg(m_result->duty)
                              .arg(ltr(QStringLiteral("Q = %1 m³/h, H = %2 m")
                                           .arg(shortNumber(m_result->perPumpFlow, 2), shortNumber(m_result->perPumpHead, 1)))));
+}
+
+void TForm_Design::setChosenPump(const QString &name, const PumpCurve &curve)
+{
+    QStringList points;
+    for (const CurvePoint &p : curve.points())
+        points << QStringLiteral("%1:%2").arg(p.flow).arg(p.head);
+    m_pumpName->setText(name);
+    m_pumpCurve->setText(points.join(QStringLiteral(", ")));
 }
 
 void TForm_Design::selectPump()
@@ -374,7 +436,7 @@ std::optional<QString> TForm_Design::writeReport(const QString &fileName) const
 {
     if (!m_result)
         return QStringLiteral("طراحی کامل نیست");
-    return Design::writeReport(fileName, *m_result, std::nullopt);
+    return Design::writeReport(fileName, *m_result, m_pump);
 }
 
 void TForm_Design::saveReport()

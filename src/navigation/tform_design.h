@@ -1,6 +1,7 @@
 #pragma once
 
 #include "boosterdesign.h"
+#include "designreport.h"
 #include "fixeddialog.h"
 
 #include <functional>
@@ -33,6 +34,11 @@ public:
     // The design of the inputs as they stand, or empty while one is refused.
     const std::optional<Design::Result> &result() const { return m_result; }
 
+    // The pump to check the set with (step 5): its name and curve go into
+    // the screen's boxes, where the user may also type them.
+    void setChosenPump(const QString &name, const PumpCurve &curve);
+    const std::optional<Design::ChosenPump> &chosenPump() const { return m_pump; }
+
     // Writes the report; the reason when it could not.
     std::optional<QString> writeReport(const QString &fileName) const;
 
@@ -61,12 +67,16 @@ private:
     QLineEdit *m_starts = nullptr;
     QLineEdit *m_cutIn = nullptr;
     QLineEdit *m_cutOut = nullptr;
+    QLineEdit *m_pumpName = nullptr;
+    QLineEdit *m_pumpCurve = nullptr;
     QTreeWidget *m_steps = nullptr;
+    QLabel *m_chart = nullptr;
     QLabel *m_error = nullptr;
     QLabel *m_dutyPoint = nullptr;
     QPushButton *m_select = nullptr;
     QPushButton *m_report = nullptr;
 
     std::optional<Design::Result> m_result;
+    std::optional<Design::ChosenPump> m_pump;
     std::function<void(double, double)> m_selectPump;
 };

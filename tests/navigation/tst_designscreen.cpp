@@ -155,17 +155,42 @@ private slots:
         QVERIFY(stepKeys(d).contains(QStringLiteral("tank")));
     }
 
+    void chosenPumpShowsTheSetCurves()
+    {
+        TForm_Design d;
+        fillWorkedExample(d);
+        QVERIFY(!d.chosenPump());
+        d.setChosenPump(QStringLiteral("CR 10-6"), PumpCurve({{0, 80}, {6, 75}, {12, 62}, {18, 40}}));
+        QVERIFY(d.chosenPump());
+        QVERIFY(stepKeys(d).endsWith(QStringLiteral("check")));
+        QVERIFY(!child<QLabel>(d, "lblChart")->isHidden());
+        // Two pumps meet the system at 23.9 m³/h; one alone gives 58 % of the peak.
+        QCOMPARE_LT(std::abs(d.chosenPump()->check.point->flow - 23.9125), 1e-3);
+        QCOMPARE_LT(std::abs(d.chosenPump()->check.oneOutPoint->flow - 13.8091), 1e-3);
+        type(d, "edtPumpCurve", QStringLiteral("0:80,x"));
+        QVERIFY(!d.chosenPump());
+        QVERIFY(child<QLabel>(d, "lblChart")->isHidden());
+        QVERIFY(!child<QLabel>(d, "lblError")->text().isEmpty());
+    }
+
     void reportOfTheScreen()
     {
         TForm_Design d;
         fillWorkedExample(d);
+        d.setChosenPump(QStringLiteral("CR 10-6"), PumpCurve({{0, 80}, {6, 75}, {12, 62}, {18, 40}}));
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
         QVERIFY(!d.writeReport(pdf));
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
         QVERIFY(text.waitForFinished());
-        QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("11.90 m³/h @ 62.0 m")));
+        const QString words = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY(words.contains(QStringLiteral("11.90 m³/h @ 62.0 m")));
+        QVERIFY(words.contains(QStringLiteral("CR 10-6")));
+        QProcess images;
+        images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+        QVERIFY(images.waitForFinished());
+        QCOMPARE(QString::fromUtf8(images.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).size(), 3);
     }
 
     void selectionMenuCarriesTheDutyPoint()
