@@ -85,7 +85,7 @@ QImage setChart(const SetCheck &c, const QSize &size)
     p.setFont(font);
     const QFontMetrics fm(font);
     const QRectF plot(fm.horizontalAdvance(QStringLiteral("0000")) + 16, 12,
-                      size.width() - fm.horizontalAdvance(QStringLiteral("0000")) - 40, size.height() - 3 * fm.height() - 24);
+                      size.width() - fm.horizontalAdvance(QStringLiteral("0000")) - 40, size.height() - 4 * fm.height() - 30);
     auto at = [&](double q, double h) {
         return QPointF(plot.left() + q / maxQ * plot.width(), plot.bottom() - h / maxH * plot.height());
     };
@@ -106,7 +106,7 @@ QImage setChart(const SetCheck &c, const QSize &size)
         p.drawText(QRectF(0, y.y() - fm.height() / 2.0, plot.left() - 6, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
                    QString::number(h));
     }
-    p.drawText(QRectF(plot.left(), plot.bottom() + fm.height() + 6, plot.width(), fm.height()), Qt::AlignHCenter,
+    p.drawText(QRectF(plot.left(), plot.bottom() + fm.height() + 4, plot.width(), fm.height()), Qt::AlignRight,
                QStringLiteral("Q (m³/h)"));
     p.drawText(QRectF(plot.left() + 6, plot.top() + 4, 200, fm.height()), Qt::AlignLeft, QStringLiteral("H (m)"));
 
@@ -146,25 +146,23 @@ QImage setChart(const SetCheck &c, const QSize &size)
     if (c.oneOutPoint)
         mark(c.oneOutPoint->flow, c.oneOutPoint->head, QColor(230, 120, 0));
 
-    // Legend, in the upper right of the plot.
-    const QList<std::pair<QString, QColor>> legend{
-        {QStringLiteral("%1 pumps").arg(c.duty), QColor(0, 51, 153)},
-        {QStringLiteral("%1 pump%2 (one out)").arg(c.duty - 1).arg(c.duty > 2 ? QStringLiteral("s") : QString()),
-         QColor(230, 120, 0)},
-        {QStringLiteral("1 pump"), QColor(120, 120, 120)},
-        {QStringLiteral("system"), QColor(0, 140, 60)},
-        {QStringLiteral("duty point"), Qt::red},
-    };
-    double y = plot.top() + 8;
-    const double x = plot.right() - fm.horizontalAdvance(QStringLiteral("2 pumps (one out)")) - 48;
+    // The legend, in one row under the axis. With two duty pumps the one-out
+    // curve is the single pump's curve, and with one there is no one-out.
+    QList<std::pair<QString, QColor>> legend{{QStringLiteral("%1 pumps").arg(c.duty), QColor(0, 51, 153)}};
+    if (c.duty > 1)
+        legend.append({QStringLiteral("%1 (one out)").arg(c.duty - 1), QColor(230, 120, 0)});
+    if (c.duty != 2)
+        legend.append({QStringLiteral("1 pump"), QColor(120, 120, 120)});
+    legend.append({QStringLiteral("system"), QColor(0, 140, 60)});
+    legend.append({QStringLiteral("duty point"), Qt::red});
+    double x = plot.left();
+    const double y = plot.bottom() + 2 * fm.height() + 10;
     for (const auto &[text, colour] : legend) {
-        if (c.duty < 2 && text.contains(QLatin1String("one out")))
-            continue;
         p.setPen(QPen(colour, 3));
-        p.drawLine(QPointF(x, y + fm.height() / 2.0), QPointF(x + 28, y + fm.height() / 2.0));
+        p.drawLine(QPointF(x, y + fm.height() / 2.0), QPointF(x + 20, y + fm.height() / 2.0));
         p.setPen(Qt::black);
-        p.drawText(QPointF(x + 34, y + fm.ascent()), text);
-        y += fm.height() + 2;
+        p.drawText(QPointF(x + 24, y + fm.ascent()), text);
+        x += 24 + fm.horizontalAdvance(text) + 16;
     }
     return image;
 }

@@ -381,7 +381,7 @@ void TForm_Design::recompute()
     }
     m_chart->setVisible(m_pump.has_value());
     if (m_pump)
-        m_chart->setPixmap(QPixmap::fromImage(Design::setChart(m_pump->check, QSize(440, 200))));
+        m_chart->setPixmap(QPixmap::fromImage(Design::setChart(m_pump->check, QSize(440, 230))));
     m_select->setEnabled(m_result.has_value());
     m_report->setEnabled(m_result.has_value());
     if (!m_result) {
@@ -409,6 +409,8 @@ void TForm_Design::recompute()
         new QTreeWidgetItem(item, {QStringLiteral("مأخذ: ") + wrapped(s.source)});
         for (const QString &note : s.notes)
             new QTreeWidgetItem(item, {QStringLiteral("توضیح: ") + note});
+        for (int i = 0; i < item->childCount(); ++i)
+            item->child(i)->setToolTip(0, item->child(i)->text(0));
         item->setExpanded(expanded.count(s.key) > 0);
     }
     m_dutyPoint->setText(QStringLiteral("نقطه کار هر یک از %1 پمپ اصلی: %2")

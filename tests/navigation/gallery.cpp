@@ -81,6 +81,7 @@ int main(int argc, char **argv)
     for (const auto &[name, text] : {std::pair{"edtCount", "40"}, {"edtHeight", "32"}, {"edtFloorArea", "300"},
                                      {"edtFriction", "10"}})
         design.findChild<QLineEdit *>(QLatin1String(name))->setText(QLatin1String(text));
+    design.setChosenPump(QStringLiteral("CR 10-6"), PumpCurve({{0, 80}, {6, 75}, {12, 62}, {18, 40}}));
     design.findChild<QTreeWidget *>(QStringLiteral("treeSteps"))->topLevelItem(0)->setExpanded(true);
 
     QList<QWidget *> screens{&selCalc, &pic1, &pic2, &f2, &f3, &f4, &f5, &f6, &call, &tree, &sheet, &design};
