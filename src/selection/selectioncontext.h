@@ -21,8 +21,8 @@ struct SelectionContext
     // m³/h and head in m, as texts): the duty-point dialog fills its two boxes
     // with it the next time it opens, then forgets it; the user may still
     // change them.
-    QString DesignedFlow;
-    QString DesignedHead;
+    QString DesignedFlow = {};
+    QString DesignedHead = {};
 
     void clearTrail(int fromLevel = 1)
     {
