@@ -212,7 +212,7 @@ QByteArray reportPdf(const Result &design, const std::optional<ChosenPump> &pump
             html += stepHtml(checkStep(pump->check, pump->name, design.peakFlow));
             doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("chart://set")),
                             setChart(pump->check, QSize(1200, 800)));
-            html += QStringLiteral("<p align='center'><img src='chart://set' width='620'/></p>");
+            html += QStringLiteral("<p align='center'><img src='chart://set' width='480'/></p>");
         }
         html += QStringLiteral("</body></html>");
         doc.setHtml(html);
