@@ -47,7 +47,7 @@ put_text() {
     rm -f "$src"
 }
 
-for program in Norvela Varnetta norvela-select norvela-catalogue; do
+for program in Norvela Varnetta norvela-select norvela-catalogue norvela-design; do
     put "$(find "$build/src" -type f -name "$program" -perm -u+x | head -n 1)" "$pump/Bin/$program" 755
 done
 put "$root/assets/icons/app.svg" "$pump/Bin/norvela.svg" 644

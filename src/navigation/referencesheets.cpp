@@ -1,5 +1,7 @@
 #include "referencesheets.h"
 
+#include "designdata.h"
+
 #include <QList>
 #include <QPainter>
 #include <QTextLayout>
@@ -181,59 +183,12 @@ private:
     int m_y = 0;
 };
 
-// Peak flow of domestic water by building (m³/h and GPM). Dwellings: Hunter
-// fixture units (6.4 per dwelling with one bathroom, 10 with two) on the
-// flush-tank curve; offices: the usual fixture minima per staff with flush
-// valves; hotels: two guests a room, a private bathroom per room and 15 %
-// for public areas; hospitals: two fixtures a bed at the per-fixture rates
-// for hospitals. Design estimates from building-services practice.
-struct FlowRow
-{
-    int dwellings;
-    int persons;
-    struct Flow
-    {
-        double m3h;
-        int gpm;
-    } flows[5]; // one bathroom, two bathrooms, office, hotel, hospital
-};
-
-const FlowRow FlowRows[] = {
-    {6, 60, {{5.9, 26}, {7.3, 32}, {10.2, 45}, {11.1, 49}, {19.3, 85}}},
-    {8, 80, {{6.6, 29}, {8.6, 38}, {10.2, 45}, {13.2, 58}, {21.8, 96}}},
-    {10, 100, {{7.5, 33}, {10.0, 44}, {10.4, 46}, {15.0, 66}, {27.3, 120}}},
-    {15, 150, {{9.5, 42}, {12.5, 55}, {11.6, 51}, {19.8, 87}, {34.1, 150}}},
-    {20, 200, {{11.4, 50}, {14.8, 65}, {12.5, 55}, {24.5, 108}, {45.4, 200}}},
-    {30, 300, {{14.3, 63}, {19.3, 85}, {14.5, 64}, {33.4, 147}, {54.5, 240}}},
-    {40, 400, {{17.3, 76}, {23.8, 105}, {16.1, 71}, {41.3, 182}, {72.7, 320}}},
-    {50, 500, {{20.2, 89}, {28.2, 124}, {17.5, 77}, {48.1, 212}, {90.8, 400}}},
-    {80, 800, {{28.8, 127}, {40.4, 178}, {21.3, 94}, {64.5, 284}, {145.3, 640}}},
-    {100, 1000, {{34.1, 150}, {47.2, 208}, {23.4, 103}, {74.5, 328}, {181.7, 800}}},
-    {150, 1500, {{45.9, 202}, {60.6, 267}, {28.2, 124}, {100.6, 443}, {272.5, 1200}}},
-    {200, 2000, {{55.2, 243}, {72.7, 320}, {32.7, 144}, {121.5, 535}, {363.4, 1600}}},
-    {300, 3000, {{70.9, 312}, {98.3, 433}, {40.9, 180}, {151.0, 665}, {545.0, 2400}}},
-};
-
-// Booster head (metres of water) by building height and floor area per
-// storey: static lift from a pump room 3 m below ground to a shower head,
-// pipe friction of 0.035 m/m over 1.5 times the developed length of riser and
-// branches, 4 m for meter, strainer, check valve and manifold, and 2 bar left
-// at the highest fixture; suction from a tank at pump level.
-const int FloorAreas[] = {100, 200, 300, 500, 750, 1000, 1500, 2000};
-struct HeadRow
-{
-    int height;
-    int head[8];
-};
-const HeadRow HeadRows[] = {
-    {15, {43, 43, 44, 44, 44, 45, 45, 46}},          {20, {48, 49, 49, 49, 50, 50, 51, 51}},
-    {25, {54, 54, 54, 54, 55, 55, 56, 56}},          {30, {59, 59, 59, 60, 60, 60, 61, 62}},
-    {35, {64, 64, 65, 65, 65, 66, 66, 67}},          {40, {69, 70, 70, 70, 71, 71, 72, 72}},
-    {50, {80, 80, 80, 81, 81, 82, 82, 83}},          {60, {90, 91, 91, 91, 92, 92, 93, 93}},
-    {70, {101, 101, 101, 102, 102, 103, 103, 104}},  {80, {111, 112, 112, 112, 113, 113, 114, 114}},
-    {100, {132, 133, 133, 133, 134, 134, 135, 135}}, {120, {154, 154, 154, 154, 155, 155, 156, 156}},
-    {150, {185, 185, 186, 186, 186, 187, 187, 188}}, {200, {238, 238, 238, 239, 239, 239, 240, 240}},
-};
+// Tables 1 and 2 come from the designer's data, which computes with them.
+using DesignData::FlowRow;
+using DesignData::HeadRow;
+const auto FlowRows = DesignData::flowRows();
+const auto FloorAreas = DesignData::floorAreas();
+const auto HeadRows = DesignData::headRows();
 
 // Hose-reel nozzles (EN 671-1): flow in GPM at 2, 4 and 6 bar.
 struct NozzleRow

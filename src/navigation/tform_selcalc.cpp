@@ -3,6 +3,7 @@
 #include "picturebutton.h"
 #include "selectioncontext.h"
 #include "tform2.h"
+#include "tform_design.h"
 #include "tform_pic1.h"
 #include "tform_pic2.h"
 
@@ -27,6 +28,12 @@ TForm_SelCalc::TForm_SelCalc(SelectionContext &context, QWidget *parent)
         button->setObjectName(QLatin1String(p.name));
         button->setGeometry(QRect(p.topLeft, buttonSize));
     }
+    // The designer's button under the staircase; the right-hand place beside
+    // it is kept for the search across series.
+    auto *design = new PictureButton(QStringLiteral(":/info/selcalc_design.svg"), QSize(190, 57), this);
+    design->setObjectName(QStringLiteral("SpeedButtonDesign"));
+    design->setGeometry(QRect(QPoint(12, 252), QSize(190, 57)));
+    connect(design, &QAbstractButton::clicked, this, &TForm_SelCalc::openDesigner);
     connect(findChild<PictureButton *>(QStringLiteral("SpeedButton2")), &QAbstractButton::clicked, this, [this] {
         if (m_pic1)
             m_pic1->exec();
@@ -53,6 +60,36 @@ void TForm_SelCalc::setScreens(TForm_Pic1 *flowAndPressure, TForm_Pic2 *pumpCoun
     m_pic1 = flowAndPressure;
     m_pic2 = pumpCount;
     m_form2 = firstCategoryScreen;
+}
+
+void TForm_SelCalc::openDesigner()
+{
+    if (!m_design) {
+        m_design = new TForm_Design(this);
+        // Until a search across every series exists, the duty point goes
+        // through the category screens into the duty-point dialog. The
+        // search replaces this handler.
+        m_design->setSelectPump([this](double flow, double head) {
+            m_design->accept();
+            selectForDutyPoint(flow, head);
+        });
+    }
+    m_design->exec();
+}
+
+void TForm_SelCalc::selectForDutyPoint(double flow, double head)
+{
+    auto text = [](double v) {
+        QString t = QString::number(v, 'f', 2);
+        while (t.endsWith(u'0'))
+            t.chop(1);
+        if (t.endsWith(u'.'))
+            t.chop(1);
+        return t;
+    };
+    m_context.DesignedFlow = text(flow);
+    m_context.DesignedHead = text(head);
+    startSelection();
 }
 
 void TForm_SelCalc::startSelection()

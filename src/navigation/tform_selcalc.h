@@ -6,10 +6,11 @@ struct SelectionContext;
 class TForm2;
 class TForm_Pic1;
 class TForm_Pic2;
+class TForm_Design;
 
 // The selection menu: the flow-and-pressure sheet, the pump-count guidance
 // and the start of a pump selection, three picture buttons in a staircase;
-// below them the search over every series.
+// below them the booster designer and the search over every series.
 class TForm_SelCalc : public FixedDialog
 {
     Q_OBJECT
@@ -21,12 +22,18 @@ public:
     // The search over every series, opened by the button below the staircase.
     void setSearchScreen(QDialog *search) { m_search = search; }
 
+    // Starts a selection for one pump's duty point from the designer: the
+    // duty-point dialog opens with its two boxes filled.
+    void selectForDutyPoint(double flow, double head);
+
 private:
     void startSelection();
+    void openDesigner();
 
     SelectionContext &m_context;
     TForm_Pic1 *m_pic1 = nullptr;
     TForm_Pic2 *m_pic2 = nullptr;
     TForm2 *m_form2 = nullptr;
     QDialog *m_search = nullptr;
+    TForm_Design *m_design = nullptr;
 };

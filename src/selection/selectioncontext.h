@@ -17,6 +17,12 @@ struct SelectionContext
     // time the duty-point dialog opens.
     double MinFlow = 0;
     double MaxFlow = 0;
+    // A duty point carried in from the booster designer (one pump's flow in
+    // m³/h and head in m, as texts): the duty-point dialog fills its two boxes
+    // with it the next time it opens, then forgets it; the user may still
+    // change them.
+    QString DesignedFlow = {};
+    QString DesignedHead = {};
 
     void clearTrail(int fromLevel = 1)
     {

@@ -162,6 +162,13 @@ void TForm99::showStep()
     // Adding the first item to an empty box selects it; the box stays empty.
     cbbEdit1->setCurrentIndex(-1);
     cbbEdit1->clearEditText();
+    if (!m_context.DesignedFlow.isEmpty()) {
+        cbbEdit1->setEditText(m_context.DesignedFlow);
+        cbbEdit2->setEditText(m_context.DesignedHead);
+        m_context.DesignedFlow.clear();
+        m_context.DesignedHead.clear();
+        bracketFlow();
+    }
 }
 
 bool TForm99::eventFilter(QObject *watched, QEvent *event)

@@ -34,6 +34,7 @@ QList<Picture> expectedPictures()
         {":/info/selcalc_20.svg", 221, 57},
         {":/info/selcalc_3.svg", 221, 57},
         {":/info/selcalc_search.svg", 190, 57},
+        {":/info/selcalc_design.svg", 190, 57},
         {":/info/call.svg", 750, 100},
         {":/icons/tick.svg", 32, 32},
         {":/icons/cross.svg", 32, 32},
@@ -163,7 +164,8 @@ void TestPictures::captionsShareOneFont_data()
     QTest::newRow("selection menu") << QStringList{QStringLiteral(":/info/selcalc_2.svg"),
                                                    QStringLiteral(":/info/selcalc_20.svg"),
                                                    QStringLiteral(":/info/selcalc_3.svg"),
-                                                   QStringLiteral(":/info/selcalc_search.svg")};
+                                                   QStringLiteral(":/info/selcalc_search.svg"),
+                                                   QStringLiteral(":/info/selcalc_design.svg")};
 }
 
 // The buttons of one screen write their captions in one font: the same face,

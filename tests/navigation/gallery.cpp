@@ -14,6 +14,7 @@
 #include "tform6.h"
 #include "tform99.h"
 #include "tform_call.h"
+#include "tform_design.h"
 #include "tform_message.h"
 #include "tform_pic1.h"
 #include "tform_pic2.h"
@@ -25,8 +26,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTreeWidget>
 #include <QPixmap>
 
 int main(int argc, char **argv)
@@ -74,7 +77,17 @@ int main(int argc, char **argv)
         s->enter();
     }
 
-    QList<QWidget *> screens{&selCalc, &pic1, &pic2, &f2, &f3, &f4, &f5, &f6, &call, &tree, &sheet};
+    // The booster designer, filled with the flow-and-pressure sheet's example
+    // and its first step opened.
+    TForm_Design design;
+    design.findChild<QComboBox *>(QStringLiteral("cbBuilding"))->setCurrentIndex(1);
+    for (const auto &[name, text] : {std::pair{"edtCount", "40"}, {"edtHeight", "32"}, {"edtFloorArea", "300"},
+                                     {"edtFriction", "10"}})
+        design.findChild<QLineEdit *>(QLatin1String(name))->setText(QLatin1String(text));
+    design.setChosenPump(QStringLiteral("CR 10-6"), PumpCurve({{0, 80}, {6, 75}, {12, 62}, {18, 40}}));
+    design.findChild<QTreeWidget *>(QStringLiteral("treeSteps"))->topLevelItem(0)->setExpanded(true);
+
+    QList<QWidget *> screens{&selCalc, &pic1, &pic2, &f2, &f3, &f4, &f5, &f6, &call, &tree, &sheet, &design};
     // With a catalogue (fourth argument) the duty-point dialog is drawn too,
     // for the series the walk ended on, and the search over every series for
     // 60 m³/h and 30 m.

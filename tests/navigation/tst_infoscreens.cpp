@@ -83,6 +83,13 @@ void TestInfoScreens::selectionMenuHasThreePictureButtons()
     auto *search = menu.findChild<PictureButton *>(u"SpeedButtonSearch"_s);
     QVERIFY(search);
     QCOMPARE(search->geometry(), QRect(207, 252, 190, 57));
+    // The designer's button under them; beside the search.
+    auto *design = menu.findChild<PictureButton *>(u"SpeedButtonDesign"_s);
+    QVERIFY(design);
+    QCOMPARE(design->geometry(), QRect(12, 252, 190, 57));
+    for (auto *button : menu.findChildren<PictureButton *>())
+        if (button != design)
+            QVERIFY(!button->geometry().intersects(design->geometry()));
 }
 
 void TestInfoScreens::startButtonEmptiesTrailKeepsTableName()

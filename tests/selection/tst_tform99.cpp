@@ -94,6 +94,23 @@ private slots:
         m_context.TableName = m_series;
     }
 
+    // A duty point from the booster designer fills both boxes once and is
+    // bracketed like a typed flow; the next opening starts empty again.
+    void designedDutyPointFillsTheBoxes()
+    {
+        m_context.DesignedFlow = QStringLiteral("15");
+        m_context.DesignedHead = QStringLiteral("35");
+        open();
+        QCOMPARE(flowBox()->currentText(), QStringLiteral("15"));
+        QCOMPARE(pressureBox()->currentText(), QStringLiteral("35"));
+        QCOMPARE(left(), QStringLiteral("10"));
+        QCOMPARE(right(), QStringLiteral("20"));
+        QVERIFY(m_context.DesignedFlow.isEmpty() && m_context.DesignedHead.isEmpty());
+        m_dialog->hide();
+        open();
+        QVERIFY(flowBox()->currentText().isEmpty());
+    }
+
     void layout()
     {
         QCOMPARE(m_dialog->size(), QSize(361, 187));

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "boosterdesign.h"
+
+#include <QStringList>
+#include <optional>
+
+// norvela-design's inputs: options on the command line, or the same names as
+// keys of a JSON object in --input FILE; an option given on the command line
+// wins over the file.
+struct DesignArguments
+{
+    Design::DesignInput input;
+    std::optional<QString> pdf;
+    // A chosen pump for the set check: its curve as "Q:H,Q:H,..." (m³/h, m).
+    std::optional<PumpCurve> pumpCurve;
+    QString pumpName;
+    bool help = false;
+};
+
+// Reads the arguments (argv[0] first); throws Design::InputError naming the
+// input that is wrong.
+DesignArguments parseDesignArguments(const QStringList &arguments);
+
+QString designUsage();

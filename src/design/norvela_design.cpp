@@ -1,0 +1,71 @@
+// norvela-design: the booster designer from the command line. Prints one JSON
+// object with each step's inputs, result and source; --pdf writes the report.
+#include "designarguments.h"
+#include "designreport.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+void printErr(const QString &text)
+{
+    const QByteArray bytes = (text + u'\n').toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // The report needs fonts, so a GUI application; no window is ever shown,
+    // so it runs without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    DesignArguments args;
+    Design::Result result;
+    std::optional<Design::ChosenPump> pump;
+    try {
+        args = parseDesignArguments(app.arguments());
+        if (args.help) {
+            const QByteArray usage = designUsage().toUtf8();
+            std::fwrite(usage.constData(), 1, size_t(usage.size()), stdout);
+            return 0;
+        }
+        result = Design::design(args.input);
+        if (args.pumpCurve)
+            pump = Design::ChosenPump{args.pumpName, Design::checkSet(*args.pumpCurve, result.duty, result.peakFlow,
+                                                                     result.head, result.staticHead)};
+    } catch (const Design::InputError &e) {
+        printErr(QStringLiteral("norvela-design: %1: %2").arg(e.input.startsWith(u'-') ? e.input : QStringLiteral("--") + e.input, e.message));
+        printErr(QStringLiteral("Try norvela-design --help."));
+        return 2;
+    }
+
+    QJsonObject json = result.toJson();
+    if (pump) {
+        const Design::Step check = Design::checkStep(pump->check, pump->name, result.peakFlow);
+        QJsonArray steps = json.value(QStringLiteral("steps")).toArray();
+        steps.append(check.toJson());
+        json.insert(QStringLiteral("steps"), steps);
+        QJsonObject set;
+        for (const Design::Quantity &q : check.results)
+            set.insert(q.key, q.value);
+        json.insert(QStringLiteral("set"), set);
+    }
+    const QByteArray out = QJsonDocument(json).toJson(QJsonDocument::Indented);
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+
+    if (args.pdf) {
+        if (const auto error = Design::writeReport(*args.pdf, result, pump)) {
+            printErr(QStringLiteral("norvela-design: cannot write the report %1: %2").arg(*args.pdf, *error));
+            return 1;
+        }
+    }
+    return 0;
+}
