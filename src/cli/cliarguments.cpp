@@ -19,6 +19,7 @@ QString CliArguments::usage()
         "  norvela-select [--catalogue FILE] --table NAME --flow TEXT --pressure TEXT\n"
         "  norvela-select [--catalogue FILE] --batch FILE   (CSV with the header table,flow,pressure)\n"
         "  norvela-select [--catalogue FILE] --check [FILE]\n"
+        "  norvela-select --help | --version\n"
         "Without --catalogue the catalogue named by the settings store is used.\n"
         "Each selection prints one line of JSON.\n"
         "Exit status: 0 when every duty point was answered, whatever the answer; 1 when --check\n"
@@ -37,6 +38,7 @@ CliArguments CliArguments::parse(const QStringList &arguments)
     QSet<QString> seen;
     bool check = false;
     bool help = false;
+    bool version = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         QString name = arguments.at(i);
         std::optional<QString> value;
@@ -50,6 +52,8 @@ CliArguments CliArguments::parse(const QStringList &arguments)
 
         if (name == QStringLiteral("--help") || name == QStringLiteral("-h")) {
             help = true;
+        } else if (name == QStringLiteral("--version") || name == QStringLiteral("-v")) {
+            version = true;
         } else if (name == QStringLiteral("--check")) {
             check = true;
             if (value)
@@ -80,8 +84,8 @@ CliArguments CliArguments::parse(const QStringList &arguments)
     const bool single = seen.contains(QStringLiteral("--table")) || seen.contains(QStringLiteral("--flow"))
                         || seen.contains(QStringLiteral("--pressure"));
     const bool batch = seen.contains(QStringLiteral("--batch"));
-    if (help) {
-        a.mode = Mode::Help;
+    if (help || version) {
+        a.mode = help ? Mode::Help : Mode::Version;
         return a;
     }
     if (int(single) + int(batch) + int(check) != 1)

@@ -8,11 +8,12 @@
 //   norvela-select [--catalogue FILE] --table NAME --flow TEXT --pressure TEXT
 //   norvela-select [--catalogue FILE] --batch FILE
 //   norvela-select [--catalogue FILE] --check [FILE]
+//   norvela-select --help | --version
 // Each option also takes the form --name=VALUE. The values of --flow and
 // --pressure are taken as they stand, also when they begin with '-'.
 struct CliArguments
 {
-    enum class Mode { Single, Batch, Check, Help };
+    enum class Mode { Single, Batch, Check, Help, Version };
 
     Mode mode = Mode::Help;
     std::optional<QString> catalogue;

@@ -78,6 +78,8 @@ void NorvelaProgram::startUp()
 
 bool NorvelaProgram::start()
 {
+    // A user who started the program from a terminal sees there why it ends.
+    const MessageBox::EchoToTerminal echo;
     try {
         startUp();
         return true;
