@@ -168,7 +168,7 @@ std::optional<int> DesktopStart::beforeApplication(int argc, char **argv)
         printLine(stderr, QStringLiteral("%1: %2\nTry '%1 --help'.").arg(m_program.name, parser.errorText()));
         return 2;
     }
-    if (parser.isSet(help)) {
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         QString text = parser.helpText();
         text.replace(QStringLiteral("<executable_name>"), program);
         printLine(stdout, text);

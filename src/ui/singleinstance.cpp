@@ -9,6 +9,7 @@
 #include <QLockFile>
 #include <QWidget>
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -34,7 +35,7 @@ QString socketFolder()
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString &program, const QString &platform)
+SingleInstance::SingleInstance(const QString &program, const QString &platform) : m_program(program)
 {
     if (!needsDisplay(platform))
         return;
@@ -66,6 +67,10 @@ bool SingleInstance::handOverToRunningCopy(std::function<void()> bringToFront)
         // The running copy answers once its window is in front.
         while (socket.bytesAvailable() < reply.size() && socket.waitForReadyRead(answerTimeoutMs)) {
         }
+        const QByteArray line = QStringLiteral("%1 is already running: its window was brought to the front.\n")
+                                    .arg(m_program)
+                                    .toLocal8Bit();
+        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
         return true;
     }
 

@@ -31,6 +31,7 @@ public:
     static void bringToFront(QWidget *mainWindow);
 
 private:
+    QString m_program;
     QString m_name;
     QLocalServer *m_server = nullptr;
     std::function<void()> m_bringToFront;
