@@ -1,13 +1,16 @@
-// bench_startup bare|norvela: starts, shows the main window (Norvela's, or an
-// empty QWidget), waits until it is on screen, prints the peak memory in kB
-// and exits. The time is taken by the caller around the whole process.
+// bench_startup: Norvela's start as its main() runs it (command line, display
+// check, the single-copy check, start-up, main window), waits until the main
+// window is on screen, prints the peak memory in kB and exits. The time is
+// taken by the caller around the whole process; bench_bare is the bare Qt
+// program it is compared with.
+#include "desktopstart.h"
 #include "guiapplication.h"
 #include "norvelaprogram.h"
+#include "singleinstance.h"
 #include "tformmain.h"
 
 #include <QFile>
 #include <QTest>
-#include <QWidget>
 #include <cstdio>
 
 namespace {
@@ -27,24 +30,23 @@ long peakKb()
 
 int main(int argc, char *argv[])
 {
+    DesktopStart desktop({QStringLiteral("Norvela"), QStringLiteral("norvela"), QString()});
+    if (const auto status = desktop.beforeApplication(argc, argv))
+        return *status;
     GuiApplication app(argc, argv);
-    const bool norvela = argc > 1 && QByteArray(argv[1]) == "norvela";
-    if (norvela) {
-        NorvelaProgram::prepareApplication();
-        NorvelaProgram program;
-        if (!program.start())
-            return 1;
-        program.FormMain->show();
-        if (!QTest::qWaitForWindowExposed(program.FormMain.get()))
-            return 1;
-        QCoreApplication::processEvents();
-        std::printf("%ld\n", peakKb());
-        return 0;
-    }
-    QWidget window;
-    window.resize(912, 525);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    desktop.applicationCreated();
+
+    NorvelaProgram program;
+    // Its own name, so that a Norvela running on the display is left alone.
+    SingleInstance instance(QStringLiteral("NorvelaBench"), QGuiApplication::platformName());
+    if (instance.handOverToRunningCopy([&program] { SingleInstance::bringToFront(program.FormMain.get()); }))
+        return 1;
+
+    NorvelaProgram::prepareApplication();
+    if (!program.start())
+        return 1;
+    program.FormMain->show();
+    if (!QTest::qWaitForWindowExposed(program.FormMain.get()))
         return 1;
     QCoreApplication::processEvents();
     std::printf("%ld\n", peakKb());

@@ -1,0 +1,48 @@
+// bench_bare: the bare Qt program Norvela's start-up is measured against.
+// One Persian label in Norvela's face and size, on a window the size of
+// Norvela's main window; it waits until the window is on screen, prints the
+// peak memory in kB and exits. It links Qt Widgets (and QtTest, as
+// bench_startup does, for the wait) and nothing of Norvela.
+#include <QApplication>
+#include <QFile>
+#include <QFont>
+#include <QLabel>
+#include <QScreen>
+#include <QTest>
+#include <cstdio>
+
+namespace {
+
+long peakKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QFont font(QStringLiteral("Noto Sans Arabic"));
+    font.setPixelSize(13);
+    QApplication::setFont(font);
+    QLabel label(QString::fromUtf16(u"\u0645\u062d\u0627\u0633\u0628\u0647\u060c \u0637\u0631\u0627\u062d\u06cc "
+                                    u"\u0648 \u0627\u0646\u062a\u062e\u0627\u0628 \u0628\u0648\u0633\u062a\u0631 "
+                                    u"\u067e\u0645\u067e"));
+    label.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    label.setAlignment(Qt::AlignCenter);
+    const QRect free = label.screen()->availableGeometry();
+    label.setGeometry(free.x(), free.y(), free.width(), free.height() - 40);
+    label.show();
+    if (!QTest::qWaitForWindowExposed(&label))
+        return 1;
+    QCoreApplication::processEvents();
+    std::printf("%ld\n", peakKb());
+    return 0;
+}
