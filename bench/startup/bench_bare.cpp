@@ -1,9 +1,10 @@
 // bench_bare: the bare Qt program Norvela's start-up is measured against.
 // One Persian label in Norvela's face and size, on a window the size of
-// Norvela's main window; it waits until the window is on screen, prints the
-// peak memory in kB and exits. It links Qt Widgets (and QtTest, as
+// Norvela's main window; it prints the time from its start to the window
+// on screen in ms and its peak memory in kB, and exits. It links Qt Widgets (and QtTest, as
 // bench_startup does, for the wait) and nothing of Norvela.
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFont>
 #include <QLabel>
@@ -24,6 +25,14 @@ long peakKb()
     return -1;
 }
 
+// Milliseconds from BENCH_T0 (the caller's clock when it started the
+// process, in ns since the epoch) to now.
+long long sinceStart()
+{
+    const long long t0 = qEnvironmentVariable("BENCH_T0").toLongLong();
+    return (QDateTime::currentMSecsSinceEpoch() * 1000000LL - t0) / 1000000LL;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -42,7 +51,8 @@ int main(int argc, char *argv[])
     label.show();
     if (!QTest::qWaitForWindowExposed(&label))
         return 1;
+    const long long shown = sinceStart();
     QCoreApplication::processEvents();
-    std::printf("%ld\n", peakKb());
+    std::printf("%lld %ld\n", shown, peakKb());
     return 0;
 }

@@ -1,14 +1,15 @@
 // bench_startup: Norvela's start as its main() runs it (command line, display
-// check, the single-copy check, start-up, main window), waits until the main
-// window is on screen, prints the peak memory in kB and exits. The time is
-// taken by the caller around the whole process; bench_bare is the bare Qt
-// program it is compared with.
+// check, the single-copy check, start-up, main window), prints the time from
+// its start to the main window on screen in ms and, once the other screens
+// exist, its peak memory in kB, and exits. bench_bare is the bare Qt program
+// it is compared with.
 #include "desktopstart.h"
 #include "guiapplication.h"
 #include "norvelaprogram.h"
 #include "singleinstance.h"
 #include "tformmain.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QTest>
 #include <cstdio>
@@ -24,6 +25,14 @@ long peakKb()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     return -1;
+}
+
+// Milliseconds from BENCH_T0 (the caller's clock when it started the
+// process, in ns since the epoch) to now.
+long long sinceStart()
+{
+    const long long t0 = qEnvironmentVariable("BENCH_T0").toLongLong();
+    return (QDateTime::currentMSecsSinceEpoch() * 1000000LL - t0) / 1000000LL;
 }
 
 } // namespace
@@ -43,12 +52,16 @@ int main(int argc, char *argv[])
         return 1;
 
     NorvelaProgram::prepareApplication();
-    if (!program.start())
+    if (!program.startToMainWindow())
         return 1;
     program.FormMain->show();
     if (!QTest::qWaitForWindowExposed(program.FormMain.get()))
         return 1;
+    const long long shown = sinceStart();
+    // The memory is taken once every screen exists, as the program runs on.
+    if (!program.createScreens())
+        return 1;
     QCoreApplication::processEvents();
-    std::printf("%ld\n", peakKb());
+    std::printf("%lld %ld\n", shown, peakKb());
     return 0;
 }

@@ -1,6 +1,7 @@
 #!/bin/bash
-# Median start-up time and peak memory of Norvela against a bare Qt program
-# (one Persian label in the same face and size), both on the same display.
+# Median start-up time (from the start of the process to its main window on
+# screen) and peak memory of Norvela against a bare Qt program (one Persian
+# label in the same face and size), both on the same display.
 #   bench/startup/run.sh BUILD-FOLDER [RUNS]
 # Starts its own Xvfb (stopped at the end) unless DISPLAY is set; without
 # Xvfb it runs on the offscreen platform.
@@ -50,12 +51,10 @@ measure() {
     local program=$bare
     [ "$mode" = bare ] || program=$bin
     for _ in $(seq "$runs"); do
-        local start end mem
-        start=$(date +%s%N)
-        mem=$("$program")
-        end=$(date +%s%N)
-        times+=($(((end - start) / 1000000)))
-        mems+=("$mem")
+        local ms kb
+        read -r ms kb < <(BENCH_T0=$(date +%s%N) "$program")
+        times+=("$ms")
+        mems+=("$kb")
     done
     local t m
     t=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p")

@@ -20,8 +20,17 @@ int main(int argc, char *argv[])
 
     NorvelaProgram::prepareApplication();
     // A start-up failure ends the program before its main window shows.
-    if (!program.start())
+    if (!program.startToMainWindow())
         return 1;
     program.FormMain->show();
+    // The screens the user has not opened yet are made once the main window
+    // is up; input that comes meanwhile waits its turn behind them.
+    QMetaObject::invokeMethod(
+        &app,
+        [&program] {
+            if (!program.createScreens())
+                QCoreApplication::exit(1);
+        },
+        Qt::QueuedConnection);
     return app.exec();
 }
