@@ -266,6 +266,22 @@ private slots:
                  QStringLiteral("WM_CLASS(STRING) = \"Norvela\", \"Norvela\""));
     }
 
+    // The screens made after the main window showed are there and linked:
+    // the company-address button opens the contact screen.
+    void theButtonsOpenTheirScreens()
+    {
+        writeStore();
+        QString window;
+        QProcess *norvela = startNorvela(&window, sessionEnvironment());
+        QVERIFY2(!window.isEmpty(), norvela->readAllStandardError().constData());
+        // btn2, 221 px wide with its right edge 17 px in, 289 px down.
+        const int x = 1024 - 17 - 221 / 2;
+        const int y = 289 + 57 / 2;
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
+                 QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
+        QTRY_COMPARE_WITH_TIMEOUT(windowsOf(norvela).size(), 2, 10000);
+    }
+
     // F1 opens the help page (HelpPath + HelpFileName) with the desktop's
     // handler, from the help folder, as the catalogue button opens its page.
     void f1OpensTheHelpPage()
