@@ -20,10 +20,16 @@ fail() {
     exit 1
 }
 
+# Every file the set-up puts in place is listed in the manifest, which
+# scripts/uninstall.sh reads to remove exactly these files.
+manifest="$pump/.installed-files"
+installed=()
+
 # Copies only when the content differs, so a second run changes nothing. The
 # copy goes to a temporary file beside the target, is synced and renamed over
 # it, and the folder is synced: a full disk leaves the old file as it was.
 put() {
+    installed+=("$2")
     cmp -s "$1" "$2" && return 0
     local tmp
     tmp=$(mktemp "$2.XXXXXX" 2>/dev/null) || fail "cannot write $2: cannot create a temporary file beside it"
@@ -51,6 +57,7 @@ for program in Norvela Varnetta norvela-select norvela-catalogue norvela-design;
     put "$(find "$build/src" -type f -name "$program" -perm -u+x | head -n 1)" "$pump/Bin/$program" 755
 done
 put "$root/assets/icons/app.svg" "$pump/Bin/norvela.svg" 644
+put "$root/assets/icons/varnetta.svg" "$pump/Bin/varnetta.svg" 644
 
 # The catalogue: the sample replaces an earlier sample, never a catalogue a
 # supplier has put in its place.
@@ -79,17 +86,23 @@ site=$(mktemp) || fail "cannot write the local web page: no temporary file"
 put "$site" "$pump/mysite/default.html" 644
 rm -f "$site"
 
-# Menu entries and the icon, in the user's XDG data folder.
+# Menu entries and an icon for each program, in the user's XDG data folder.
+# StartupWMClass is the window class the programs give their windows (their
+# application name), so the desktop matches a window to its entry; the
+# entry's file name is the programs' desktop file name.
 data=${XDG_DATA_HOME:-$HOME/.local/share}
 mkdir -p "$data/applications" "$data/icons/hicolor/scalable/apps"
-put "$root/assets/icons/app.svg" "$data/icons/hicolor/scalable/apps/norvela.svg" 644
 entry=$(mktemp)
 for app in Norvela Varnetta; do
+    id=$(echo "$app" | tr 'A-Z' 'a-z')
     if [ "$app" = Norvela ]; then
         comment="Booster pump design and selection guide"
+        icon="$root/assets/icons/app.svg"
     else
         comment="Settings of the booster pump selection guide"
+        icon="$root/assets/icons/varnetta.svg"
     fi
+    put "$icon" "$data/icons/hicolor/scalable/apps/$id.svg" 644
     cat >"$entry" <<DESKTOP
 [Desktop Entry]
 Type=Application
@@ -97,13 +110,22 @@ Name=$app
 Comment=$comment
 Exec="$pump/Bin/$app"
 Path=$pump/Bin/
-Icon=norvela
+Icon=$id
 Terminal=false
+StartupNotify=true
+StartupWMClass=$app
 Categories=Engineering;Science;
 DESKTOP
-    put "$entry" "$data/applications/$(echo "$app" | tr 'A-Z' 'a-z').desktop" 644
+    put "$entry" "$data/applications/$id.desktop" 644
 done
 rm -f "$entry"
+
+# The manifest keeps what earlier set-ups listed, so a file they installed
+# and this one no longer does is still removed by the uninstaller.
+list=$(mktemp) || fail "cannot write the manifest: no temporary file"
+{ [ -f "$manifest" ] && cat "$manifest"; printf '%s\n' "${installed[@]}"; } | sort -u >"$list"
+put "$list" "$manifest" 644 >/dev/null
+rm -f "$list"
 
 # A store that cannot be read (a damaged file, a folder in its place) ends the
 # set-up with its message and status 1; it is never overwritten.

@@ -1,13 +1,17 @@
-// bench_startup bare|norvela: starts, shows the main window (Norvela's, or an
-// empty QWidget), waits until it is on screen, prints the peak memory in kB
-// and exits. The time is taken by the caller around the whole process.
+// bench_startup: Norvela's start as its main() runs it (command line, display
+// check, the single-copy check, start-up, main window), prints the time from
+// its start to the main window on screen in ms and, once the other screens
+// exist, its peak memory in kB, and exits. bench_bare is the bare Qt program
+// it is compared with.
+#include "desktopstart.h"
 #include "guiapplication.h"
 #include "norvelaprogram.h"
+#include "singleinstance.h"
 #include "tformmain.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QTest>
-#include <QWidget>
 #include <cstdio>
 
 namespace {
@@ -23,30 +27,41 @@ long peakKb()
     return -1;
 }
 
+// Milliseconds from BENCH_T0 (the caller's clock when it started the
+// process, in ns since the epoch) to now.
+long long sinceStart()
+{
+    const long long t0 = qEnvironmentVariable("BENCH_T0").toLongLong();
+    return (QDateTime::currentMSecsSinceEpoch() * 1000000LL - t0) / 1000000LL;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    DesktopStart desktop({QStringLiteral("Norvela"), QStringLiteral("norvela"), QString()});
+    if (const auto status = desktop.beforeApplication(argc, argv))
+        return *status;
     GuiApplication app(argc, argv);
-    const bool norvela = argc > 1 && QByteArray(argv[1]) == "norvela";
-    if (norvela) {
-        NorvelaProgram::prepareApplication();
-        NorvelaProgram program;
-        if (!program.start())
-            return 1;
-        program.FormMain->show();
-        if (!QTest::qWaitForWindowExposed(program.FormMain.get()))
-            return 1;
-        QCoreApplication::processEvents();
-        std::printf("%ld\n", peakKb());
-        return 0;
-    }
-    QWidget window;
-    window.resize(912, 525);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    desktop.applicationCreated();
+
+    NorvelaProgram program;
+    // Its own name, so that a Norvela running on the display is left alone.
+    SingleInstance instance(QStringLiteral("NorvelaBench"), QGuiApplication::platformName());
+    if (instance.handOverToRunningCopy([&program] { SingleInstance::bringToFront(program.FormMain.get()); }))
+        return 1;
+
+    NorvelaProgram::prepareApplication();
+    if (!program.startToMainWindow())
+        return 1;
+    program.FormMain->show();
+    if (!QTest::qWaitForWindowExposed(program.FormMain.get()))
+        return 1;
+    const long long shown = sinceStart();
+    // The memory is taken once every screen exists, as the program runs on.
+    if (!program.createScreens())
         return 1;
     QCoreApplication::processEvents();
-    std::printf("%ld\n", peakKb());
+    std::printf("%lld %ld\n", shown, peakKb());
     return 0;
 }

@@ -1,30 +1,60 @@
 #!/bin/bash
-# Median start-up time and peak memory of Norvela against a bare Qt window.
+# Median start-up time (from the start of the process to its main window on
+# screen) and peak memory of Norvela against a bare Qt program (one Persian
+# label in the same face and size), both on the same display.
 #   bench/startup/run.sh BUILD-FOLDER [RUNS]
-# Runs on the offscreen platform unless DISPLAY is set to a real display.
+# Starts its own Xvfb (stopped at the end) unless DISPLAY is set; without
+# Xvfb it runs on the offscreen platform.
 set -euo pipefail
 build=${1:?usage: run.sh BUILD-FOLDER [RUNS]}
 runs=${2:-15}
 bin=$(find "$build/bench/startup" -type f -name bench_startup -perm -u+x | head -n 1)
+bare=$(find "$build/bench/startup" -type f -name bench_bare -perm -u+x | head -n 1)
 catalogue="$(cd "$build" && pwd)/db_Norvela.sqlite"
 
 config=$(mktemp -d)
-trap 'rm -rf "$config"' EXIT
+xvfb_pid=
+cleanup() {
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$config"
+}
+trap cleanup EXIT
 mkdir -p "$config/Norvela1"
 printf 'Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Norvela1\\Variable]\n"DataBasePath"="%s/"\n"DataBaseName"="db_Norvela.sqlite"\n' \
     "$(dirname "$catalogue")" >"$config/Norvela1/HKEY_CURRENT_USER.reg"
 export XDG_CONFIG_HOME="$config"
-[ -n "${DISPLAY:-}" ] || export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR="$config"
+if [ -z "${DISPLAY:-}" ]; then
+    if command -v Xvfb >/dev/null; then
+        number=100
+        while [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; do
+            number=$((number + 1))
+        done
+        Xvfb ":$number" -screen 0 1366x768x24 -nolisten tcp 2>/dev/null &
+        xvfb_pid=$!
+        for _ in $(seq 100); do
+            [ -e "/tmp/.X11-unix/X$number" ] && break
+            sleep 0.1
+        done
+        export DISPLAY=":$number"
+        display="Xvfb $DISPLAY"
+    else
+        export QT_QPA_PLATFORM=offscreen
+        display="offscreen"
+    fi
+else
+    display="DISPLAY=$DISPLAY"
+fi
 
 measure() {
     local mode=$1 times=() mems=()
+    local program=$bare
+    [ "$mode" = bare ] || program=$bin
     for _ in $(seq "$runs"); do
-        local start end mem
-        start=$(date +%s%N)
-        mem=$("$bin" "$mode")
-        end=$(date +%s%N)
-        times+=($(((end - start) / 1000000)))
-        mems+=("$mem")
+        local ms kb
+        read -r ms kb < <(BENCH_T0=$(date +%s%N) "$program")
+        times+=("$ms")
+        mems+=("$kb")
     done
     local t m
     t=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p")
@@ -34,6 +64,7 @@ measure() {
 
 read -r _ bare_ms bare_kb < <(measure bare)
 read -r _ norvela_ms norvela_kb < <(measure norvela)
+echo "$runs runs each on $display"
 echo "bare window:  median ${bare_ms} ms, peak ${bare_kb} kB"
 echo "Norvela:      median ${norvela_ms} ms, peak ${norvela_kb} kB"
 awk -v a="$norvela_ms" -v b="$bare_ms" -v ma="$norvela_kb" -v mb="$bare_kb" \

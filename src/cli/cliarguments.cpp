@@ -31,6 +31,7 @@ QString CliArguments::usage()
         "  norvela-select [--catalogue FILE] --table NAME --flow TEXT --pressure TEXT\n"
         "  norvela-select [--catalogue FILE] --batch FILE   (CSV with the header table,flow,pressure)\n"
         "  norvela-select [--catalogue FILE] --check [FILE]\n"
+        "  norvela-select --help | --version\n"
         "A selection also takes --static-head M, the static head in m of the system curve\n"
         "through the duty point (default 0; a batch file's staticHead column overrides it), and\n"
         "for one duty point --pdf FILE, which writes the pump's one-page datasheet (only when a\n"
@@ -54,6 +55,7 @@ CliArguments CliArguments::parse(const QStringList &arguments)
     QSet<QString> seen;
     bool check = false;
     bool help = false;
+    bool version = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         QString name = arguments.at(i);
         std::optional<QString> value;
@@ -67,6 +69,8 @@ CliArguments CliArguments::parse(const QStringList &arguments)
 
         if (name == QStringLiteral("--help") || name == QStringLiteral("-h")) {
             help = true;
+        } else if (name == QStringLiteral("--version") || name == QStringLiteral("-v")) {
+            version = true;
         } else if (name == QStringLiteral("--check")) {
             check = true;
             if (value)
@@ -101,8 +105,8 @@ CliArguments CliArguments::parse(const QStringList &arguments)
     const bool single = seen.contains(QStringLiteral("--table")) || seen.contains(QStringLiteral("--flow"))
                         || seen.contains(QStringLiteral("--pressure"));
     const bool batch = seen.contains(QStringLiteral("--batch"));
-    if (help) {
-        a.mode = Mode::Help;
+    if (help || version) {
+        a.mode = help ? Mode::Help : Mode::Version;
         return a;
     }
     if (int(single) + int(batch) + int(check) != 1)

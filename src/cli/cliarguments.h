@@ -8,13 +8,14 @@
 //   norvela-select [--catalogue FILE] --table NAME --flow TEXT --pressure TEXT
 //   norvela-select [--catalogue FILE] --batch FILE
 //   norvela-select [--catalogue FILE] --check [FILE]
+//   norvela-select --help | --version
 // A selection also takes --static-head M (the system curve's static head in
 // m, default 0) and, for one duty point, --pdf FILE (the pump's datasheet).
 // Each option also takes the form --name=VALUE. The values of --flow and
 // --pressure are taken as they stand, also when they begin with '-'.
 struct CliArguments
 {
-    enum class Mode { Single, Batch, Check, Help };
+    enum class Mode { Single, Batch, Check, Help, Version };
 
     Mode mode = Mode::Help;
     std::optional<QString> catalogue;

@@ -8,6 +8,7 @@
 #include "platformerror.h"
 #include "selectionline.h"
 #include "tdatamodule1.h"
+#include "version.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -126,6 +127,9 @@ int main(int argc, char *argv[])
         switch (args.mode) {
         case CliArguments::Mode::Help:
             printOut(CliArguments::usage().toUtf8());
+            return 0;
+        case CliArguments::Mode::Version:
+            printOut("norvela-select " NORVELA_VERSION "\n");
             return 0;
         case CliArguments::Mode::Check:
             return check(args);

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -325,7 +326,10 @@ void TForm_Main::loadSettings()
 void TForm_Main::saveSettings()
 {
     using namespace SettingsLayout;
-    if (MessageBox::show(saveQuestion, saveCaption, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, this)
+    const QString note =
+        missingCatalogueNote(StoreText::trimmed(edt10_VarSet->text()), StoreText::trimmed(edt9_VarSet->text()));
+    if (MessageBox::show(saveQuestion, saveCaption, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, this,
+                         note)
         != QMessageBox::Yes)
         return;
     {
@@ -356,6 +360,22 @@ void TForm_Main::saveSettings()
     MessageBox::show(savedMessage, {}, QMessageBox::NoIcon, QMessageBox::Ok, this);
     m_endingAfterSave = true;
     close();
+}
+
+QString TForm_Main::missingCatalogueNote(const QString &dataBasePath, const QString &dataBaseName)
+{
+    // An office catalogue on a database server is not a file here.
+    if (dataBaseName.startsWith(QStringLiteral("postgresql://"), Qt::CaseInsensitive)
+        || dataBaseName.startsWith(QStringLiteral("postgres://"), Qt::CaseInsensitive))
+        return {};
+    const QString file = dataBasePath + dataBaseName;
+    if (file.isEmpty())
+        return QStringLiteral("No catalogue is named: Database Path and Database File Name are empty, "
+                              "so Norvela will not start.");
+    if (QFileInfo(file).isFile())
+        return {};
+    return QStringLiteral("There is no catalogue at %1: Norvela will not start until one is put there.")
+        .arg(file);
 }
 
 void TForm_Main::clearError()

@@ -34,6 +34,12 @@ public:
     static const QString exitQuestion;
     static const QString exitCaption;
 
+    // The note the save question carries when no catalogue is where the
+    // store will say it is (Database Path + Database File Name, joined as
+    // they stand); empty when the file is there or the name is a server's
+    // address.
+    static QString missingCatalogueNote(const QString &dataBasePath, const QString &dataBaseName);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -44,6 +44,12 @@ NorvelaProgram::~NorvelaProgram() = default;
 
 void NorvelaProgram::startUp()
 {
+    startUpToCatalogue();
+    createLaterScreens();
+}
+
+void NorvelaProgram::startUpToCatalogue()
+{
     // The main window comes first: every other screen is centred over it.
     FormMain = std::make_unique<TFormMain>(InstallSettings);
     QWidget *main = FormMain.get();
@@ -62,7 +68,11 @@ void NorvelaProgram::startUp()
     // program goes on, as it only reads.
     if (const QString warning = DataModule1->ADOConnection1.writeWarning(); !warning.isEmpty())
         MessageBox::show(warning, QStringLiteral("Catalogue"), QMessageBox::Warning);
+}
 
+void NorvelaProgram::createLaterScreens()
+{
+    QWidget *main = FormMain.get();
     Navigator = std::make_unique<CategoryNavigator>(Selection);
     Form6 = new TForm6(*Navigator, main);
     Form2 = new TForm2(*Navigator, main);
@@ -84,13 +94,31 @@ void NorvelaProgram::startUp()
     FormMain->setScreens(Form_SelCalc, Form_Tree, Form_Call);
 }
 
-bool NorvelaProgram::start()
+template<typename Step>
+bool NorvelaProgram::runStep(Step step)
 {
+    // A user who started the program from a terminal sees there why it ends.
+    const MessageBox::EchoToTerminal echo;
     try {
-        startUp();
+        step();
         return true;
     } catch (const PlatformError &e) {
         MessageBox::show(e.message(), QStringLiteral("Application Error"), QMessageBox::Critical);
         return false;
     }
+}
+
+bool NorvelaProgram::start()
+{
+    return runStep([this] { startUp(); });
+}
+
+bool NorvelaProgram::startToMainWindow()
+{
+    return runStep([this] { startUpToCatalogue(); });
+}
+
+bool NorvelaProgram::createScreens()
+{
+    return runStep([this] { createLaterScreens(); });
 }

@@ -43,9 +43,24 @@ public:
     // after that point then do not exist.
     void startUp();
 
+private:
+    void startUpToCatalogue();
+    void createLaterScreens();
+    template<typename Step>
+    bool runStep(Step step);
+
+public:
+
     // startUp() as the program runs it: a failure shows the "Application
     // Error" box and gives false; the main window is then never shown.
     bool start();
+
+    // start() in the two steps main() takes: up to the opened catalogue,
+    // after which the main window can show, and then the screens no one has
+    // opened yet, which main() creates once the main window is on the
+    // screen. Each gives false after the "Application Error" box.
+    bool startToMainWindow();
+    bool createScreens();
 
     RegRec InstallSettings;
     SelectionContext Selection;

@@ -118,6 +118,21 @@ TFormMain::TFormMain(const RegRec &installSettings, QWidget *parent)
     connect(m_exit, &QAction::triggered, this, &TFormMain::exitProgram);
     m_popup->addAction(m_exit);
     addAction(m_exit);   // Alt+F4 works without opening the menu
+
+    m_help = new QAction(this);
+    m_help->setObjectName(QStringLiteral("helpAction"));
+    m_help->setShortcut(QKeySequence(Qt::Key_F1));
+    m_help->setShortcutContext(Qt::WindowShortcut);
+    connect(m_help, &QAction::triggered, this, &TFormMain::openHelp);
+    addAction(m_help);
+}
+
+void TFormMain::openHelp()
+{
+    // Nothing is named before the settings are read.
+    if (m_helpFile.isEmpty())
+        return;
+    LaunchExternal(QStringLiteral("Explorer.exe"), m_helpFile, m_settings.HelpPath, 1);
 }
 
 QToolButton *TFormMain::makeButton(const QString &name, const QString &picture, int height)
@@ -165,9 +180,10 @@ void TFormMain::placeButtons()
 
 void TFormMain::showEvent(QShowEvent *event)
 {
-    // Full screen less 40 px at the bottom, room for the task bar.
+    // The screen's free area (panels and docks excluded) less 40 px at the
+    // bottom, room for a task bar.
     if (const QScreen *s = screen()) {
-        const QRect r = s->geometry();
+        const QRect r = s->availableGeometry();
         setGeometry(r.x(), r.y(), r.width(), r.height() - 40);
     }
     QWidget::showEvent(event);
@@ -215,10 +231,10 @@ void TFormMain::showTree()
 {
     if (!m_tree)
         return;
-    // The chart, frame included, takes the screen less 30 px, 10 px taller
-    // than this window.
+    // The chart, frame included, takes the screen's free area less 30 px,
+    // 10 px taller than this window.
     if (const QScreen *s = screen()) {
-        const QRect r = s->geometry();
+        const QRect r = s->availableGeometry();
         WindowPlace::setFrameGeometry(m_tree, QRect(r.x(), r.y(), r.width(), r.height() - 30));
     }
     m_tree->exec();

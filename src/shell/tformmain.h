@@ -29,6 +29,10 @@ public:
 
     QMenu *popupMenu() const { return m_popup; }
 
+    // F1: opens the help file with the desktop's handler, as the catalogue
+    // button opens the local web page.
+    void openHelp();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -52,6 +56,7 @@ private:
     QToolButton *m_btn[6] = {};
     QMenu *m_popup = nullptr;
     QAction *m_exit = nullptr;
+    QAction *m_help = nullptr;
     QDialog *m_selCalc = nullptr;
     QDialog *m_tree = nullptr;
     QDialog *m_call = nullptr;

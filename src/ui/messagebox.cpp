@@ -2,16 +2,49 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 namespace MessageBox {
 
+namespace {
+
+int echoing = 0;
+
+// "Norvela: Application Error: unable to open database file"
+void echo(const QString &caption, const QString &text)
+{
+    QString line = QApplication::applicationName() + QStringLiteral(": ");
+    if (!caption.isEmpty() && caption != QApplication::applicationDisplayName())
+        line += caption + QStringLiteral(": ");
+    line += text + u'\n';
+    const QByteArray bytes = line.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace
+
+EchoToTerminal::EchoToTerminal()
+{
+    ++echoing;
+}
+
+EchoToTerminal::~EchoToTerminal()
+{
+    --echoing;
+}
+
 QMessageBox::StandardButton show(const QString &text, const QString &caption, QMessageBox::Icon icon,
-                                 QMessageBox::StandardButtons buttons, QWidget *parent)
+                                 QMessageBox::StandardButtons buttons, QWidget *parent, const QString &note)
 {
     if (!parent)
         parent = QApplication::activeWindow();
-    QMessageBox box(icon, caption.isEmpty() ? QApplication::applicationDisplayName() : caption, text,
-                    buttons, parent);
+    const QString title = caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
+    if (echoing > 0 || icon == QMessageBox::Critical)
+        echo(title, text);
+    QMessageBox box(icon, title, text, buttons, parent);
     box.setObjectName(QStringLiteral("messageBox"));
+    box.setInformativeText(note);
     // Message texts are English or Persian; the box follows the text.
     box.setLayoutDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     return QMessageBox::StandardButton(box.exec());

@@ -11,13 +11,25 @@ class QWidget;
 namespace MessageBox {
 
 // Shows a modal box; returns the button pressed. An empty caption takes the
-// application's title.
+// application's title. A note, if given, is shown below the text.
 QMessageBox::StandardButton show(const QString &text, const QString &caption = {},
                                  QMessageBox::Icon icon = QMessageBox::NoIcon,
                                  QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                 QWidget *parent = nullptr);
+                                 QWidget *parent = nullptr, const QString &note = {});
 
 // The application's error box: critical icon, the application's title, OK.
 void showError(const QString &message, QWidget *parent = nullptr);
+
+// While one exists, every box shown also writes its text to stderr, so that
+// a user who started the program from a terminal sees why it ends. Error
+// boxes (critical icon) always do.
+class EchoToTerminal
+{
+public:
+    EchoToTerminal();
+    ~EchoToTerminal();
+    EchoToTerminal(const EchoToTerminal &) = delete;
+    EchoToTerminal &operator=(const EchoToTerminal &) = delete;
+};
 
 } // namespace MessageBox

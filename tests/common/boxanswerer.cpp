@@ -27,7 +27,7 @@ void BoxAnswerer::poll()
     if (!modal || !modal->isVisible())
         return;
     if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-        m_seen.append({box->text(), box->windowTitle(), box->icon()});
+        m_seen.append({box->text(), box->windowTitle(), box->icon(), box->informativeText()});
         const QMessageBox::StandardButton wanted =
             m_answers.isEmpty() ? QMessageBox::Ok : m_answers.takeFirst();
         QAbstractButton *button = box->button(wanted);

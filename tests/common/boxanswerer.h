@@ -19,6 +19,7 @@ public:
         QString text;
         QString caption;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString note;   // the box's informative text
     };
 
     BoxAnswerer();

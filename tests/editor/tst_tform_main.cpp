@@ -588,6 +588,46 @@ private slots:
             QCOMPARE(stored(L::keyPath(group), QString("Writer%1").arg(i)), QString::number(i));
         }
     }
+
+    // The save question says when the catalogue the store will name is not
+    // there, since Norvela then fails at its next start; the user may still
+    // save. A server's address is not a file and is not looked for.
+    void saveQuestionWarnsOfAMissingCatalogue_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("note");   // a part of the note; empty: no note
+        QTest::newRow("catalogue there") << "%1/" << "db_Norvela.sqlite" << "";
+        QTest::newRow("no such file") << "%1/" << "other.sqlite" << "%1/other.sqlite";
+        QTest::newRow("path without its slash") << "%1" << "db_Norvela.sqlite" << "%1db_Norvela.sqlite";
+        QTest::newRow("a folder of that name") << "%1/" << "." << "%1/.";
+        QTest::newRow("server address") << "" << "postgresql://office/pumps" << "";
+        QTest::newRow("nothing named") << "" << "" << "Database Path and Database File Name are empty";
+    }
+    void saveQuestionWarnsOfAMissingCatalogue()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        QFETCH(QString, note);
+        QTemporaryDir folder;
+        QFile(folder.filePath("db_Norvela.sqlite")).open(QIODevice::WriteOnly);
+        seedFullStore();
+        seed({{L::DataBasePath, path.arg(folder.path())}, {L::DataBaseName, name}});
+        ShownEditor e;
+        QVERIFY(e.load());
+        e.save(QMessageBox::No);
+        QCOMPARE(e.boxes.texts(), QStringList{TForm_Main::saveQuestion});
+        const QString shown = e.boxes.seen().constFirst().note;
+        if (note.isEmpty())
+            QVERIFY2(shown.isEmpty(), qPrintable(shown));
+        else
+            QVERIFY2(shown.contains(note.arg(folder.path())), qPrintable(shown));
+        QVERIFY(e.window.isVisible());
+
+        // The warning does not stop a save.
+        e.save(QMessageBox::Yes);
+        QCOMPARE(e.boxes.texts(), QStringList({TForm_Main::saveQuestion, TForm_Main::savedMessage}));
+    }
 };
 
 EDITOR_TEST_MAIN(TestTFormMain)

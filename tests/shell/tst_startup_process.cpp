@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -104,8 +105,18 @@ private slots:
             norvela.waitForFinished(200);
         }
         QCOMPARE(norvela.state(), QProcess::NotRunning);
-        QVERIFY2(norvela.exitStatus() == QProcess::NormalExit, norvela.readAllStandardError().constData());
+        const QString errors = QString::fromUtf8(norvela.readAllStandardError());
+        QVERIFY2(norvela.exitStatus() == QProcess::NormalExit, qPrintable(errors));
         QCOMPARE(norvela.exitCode(), 1);
+        // Both boxes also went to the terminal, in the order they appeared
+        // (beside whatever Qt itself says there).
+        const QStringList lines =
+            errors.split(u'\n', Qt::SkipEmptyParts).filter(QRegularExpression(QStringLiteral("^Norvela: ")));
+        QVERIFY2(lines.size() == 2, qPrintable(errors));
+        QCOMPARE(lines[0], QStringLiteral("Norvela: Error, The registery file is empty. Please reinstall application."));
+        QVERIFY2(lines[1].startsWith(QStringLiteral("Norvela: Application Error: "))
+                     && lines[1].contains(QStringLiteral("unable to open database file")),
+                 qPrintable(lines[1]));
         // First the missing-settings message, then the error box; never the main window.
         // The X window title carries the program's name after the caption.
         QCOMPARE(titles.size(), 2);

@@ -17,7 +17,7 @@ void endWithParent(QProcess &process)
 
 } // namespace
 
-WindowManagerDisplay::WindowManagerDisplay(int width, int height)
+WindowManagerDisplay::WindowManagerDisplay(int width, int height, const QString &openboxConfig)
 {
     endWithParent(m_xvfb);
     endWithParent(m_openbox);
@@ -42,7 +42,10 @@ WindowManagerDisplay::WindowManagerDisplay(int width, int height)
     env.insert(QStringLiteral("DISPLAY"), m_display);
     m_openbox.setProcessEnvironment(env);
     m_openbox.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_openbox.start(openbox, {QStringLiteral("--sm-disable")});
+    QStringList arguments{QStringLiteral("--sm-disable")};
+    if (!openboxConfig.isEmpty())
+        arguments << QStringLiteral("--config-file") << openboxConfig;
+    m_openbox.start(openbox, arguments);
     if (!m_openbox.waitForStarted(5000)) {
         m_reason = QStringLiteral("openbox did not start");
         return;

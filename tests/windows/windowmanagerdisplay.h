@@ -9,7 +9,9 @@
 class WindowManagerDisplay
 {
 public:
-    WindowManagerDisplay(int width, int height);
+    // openboxConfig: an rc.xml for the window manager (its margins, say);
+    // empty for openbox's own defaults.
+    WindowManagerDisplay(int width, int height, const QString &openboxConfig = {});
     ~WindowManagerDisplay();
     WindowManagerDisplay(const WindowManagerDisplay &) = delete;
     WindowManagerDisplay &operator=(const WindowManagerDisplay &) = delete;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QLocalServer;
+class QWidget;
+
+// One running copy of a program per user and display. A copy started while
+// another runs asks that one to come to the front and then ends; the first
+// copy listens on a local socket named after the program, the user and the
+// display. Without a display (offscreen) every copy runs on its own.
+class SingleInstance : public QObject
+{
+    Q_OBJECT
+public:
+    // platform: the platform the application runs on (QGuiApplication::platformName()).
+    SingleInstance(const QString &program, const QString &platform);
+    ~SingleInstance() override;
+
+    // True when another copy runs and has been asked to come to the front:
+    // this copy should end. Otherwise this copy now answers later ones by
+    // calling bringToFront.
+    bool handOverToRunningCopy(std::function<void()> bringToFront);
+
+    QString serverName() const { return m_name; }
+
+    // The window a user expects to see: a modal dialog over the main window
+    // if one is open, else the main window, raised and given the focus.
+    static void bringToFront(QWidget *mainWindow);
+
+private:
+    QString m_program;
+    QString m_name;
+    QLocalServer *m_server = nullptr;
+    std::function<void()> m_bringToFront;
+};
