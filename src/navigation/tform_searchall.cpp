@@ -187,6 +187,12 @@ void TForm_SearchAll::fillLevelTwo()
             m_levelTwo->addItem(node.caption, node.code);
 }
 
+void TForm_SearchAll::setDutyPoint(const QString &flow, const QString &pressure)
+{
+    m_flow->setText(flow);
+    m_pressure->setText(pressure);
+}
+
 void TForm_SearchAll::search()
 {
     const PumpRanking::SearchResult result = PumpRanking::searchSeries(

@@ -34,6 +34,8 @@ public:
     TForm_SearchAll(TDataModule1 &dataModule, SelectionContext &context, TForm_Message &message,
                     TForm_ResultPump &resultSheet, const TForm_PicData *pictures, QWidget *parent = nullptr);
 
+    // Types a duty point into the two boxes, as the booster designer hands it on.
+    void setDutyPoint(const QString &flow, const QString &pressure);
     // Runs the search for the texts in the boxes (the search button).
     void search();
     // Shows the result sheet for the table's row (opening a row).

@@ -4,6 +4,7 @@
 #include "selectioncontext.h"
 #include "tform2.h"
 #include "tform_design.h"
+#include "tform_searchall.h"
 #include "tform_pic1.h"
 #include "tform_pic2.h"
 
@@ -62,33 +63,49 @@ void TForm_SelCalc::setScreens(TForm_Pic1 *flowAndPressure, TForm_Pic2 *pumpCoun
     m_form2 = firstCategoryScreen;
 }
 
+namespace {
+// A designed figure as the user would type it: two decimals at most, no
+// trailing zeros.
+QString dutyText(double v)
+{
+    QString t = QString::number(v, 'f', 2);
+    while (t.endsWith(u'0'))
+        t.chop(1);
+    if (t.endsWith(u'.'))
+        t.chop(1);
+    return t;
+}
+} // namespace
+
 void TForm_SelCalc::openDesigner()
 {
     if (!m_design) {
         m_design = new TForm_Design(this);
-        // Until a search across every series exists, the duty point goes
-        // through the category screens into the duty-point dialog. The
-        // search replaces this handler.
+        // The per-pump duty point goes to the search over every series, run
+        // as soon as its window shows; without it, through the category
+        // screens into the duty-point dialog.
         m_design->setSelectPump([this](double flow, double head) {
             m_design->accept();
-            selectForDutyPoint(flow, head);
+            if (auto *search = qobject_cast<TForm_SearchAll *>(m_search))
+                searchFor(*search, flow, head);
+            else
+                selectForDutyPoint(flow, head);
         });
     }
     m_design->exec();
 }
 
+void TForm_SelCalc::searchFor(TForm_SearchAll &search, double flow, double head)
+{
+    search.setDutyPoint(dutyText(flow), dutyText(head));
+    QMetaObject::invokeMethod(&search, &TForm_SearchAll::search, Qt::QueuedConnection);
+    search.exec();
+}
+
 void TForm_SelCalc::selectForDutyPoint(double flow, double head)
 {
-    auto text = [](double v) {
-        QString t = QString::number(v, 'f', 2);
-        while (t.endsWith(u'0'))
-            t.chop(1);
-        if (t.endsWith(u'.'))
-            t.chop(1);
-        return t;
-    };
-    m_context.DesignedFlow = text(flow);
-    m_context.DesignedHead = text(head);
+    m_context.DesignedFlow = dutyText(flow);
+    m_context.DesignedHead = dutyText(head);
     startSelection();
 }
 

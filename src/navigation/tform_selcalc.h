@@ -7,6 +7,7 @@ class TForm2;
 class TForm_Pic1;
 class TForm_Pic2;
 class TForm_Design;
+class TForm_SearchAll;
 
 // The selection menu: the flow-and-pressure sheet, the pump-count guidance
 // and the start of a pump selection, three picture buttons in a staircase;
@@ -25,6 +26,9 @@ public:
     // Starts a selection for one pump's duty point from the designer: the
     // duty-point dialog opens with its two boxes filled.
     void selectForDutyPoint(double flow, double head);
+    // Opens the search over every series with the designer's duty point typed
+    // in its boxes and searched.
+    void searchFor(TForm_SearchAll &search, double flow, double head);
 
 private:
     void startSelection();

@@ -9,6 +9,7 @@
 #include "tform_picdata.h"
 #include "tform_resultpump.h"
 #include "tform_searchall.h"
+#include "tform_selcalc.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -132,6 +133,33 @@ private slots:
         QCOMPARE(trail.at(0), s.context.TrailCaption[0]);
         QVERIFY(picture);
         QCOMPARE(s.dm.ADOQuery2.field(u"IdPump"_s).toLongLong(), second.idPump);
+    }
+
+    // The booster designer's per-pump duty point opens the search with both
+    // boxes typed and the list already searched.
+    void designedDutyPointIsSearched()
+    {
+        Screens s;
+        TForm_SelCalc menu(s.context);
+        menu.setSearchScreen(&s.search);
+        BoxAnswerer answerer;
+        ModalScript script(answerer);
+        QString flow, pressure;
+        int rows = -1;
+        script.then(u"TForm_SearchAll"_s, [&](QWidget *w) {
+            (void)QTest::qWaitFor([&] { return s.table()->rowCount() > 0; }, 5000);
+            flow = w->findChild<QLineEdit *>(u"edtFlow"_s)->text();
+            pressure = w->findChild<QLineEdit *>(u"edtPressure"_s)->text();
+            rows = s.table()->rowCount();
+            w->close();
+        });
+        menu.searchFor(s.search, 11.9, 62.0);
+        QVERIFY2(script.finished(), qPrintable(script.failure()));
+        QCOMPARE(flow, u"11.9"_s);
+        QCOMPARE(pressure, u"62"_s);
+        QVERIFY(rows > 0);
+        for (const Candidate &c : s.search.shown())
+            QVERIFY(c.meets && *c.head >= 62);
     }
 
     void textsAreCheckedAsInTheDutyPointDialog_data()
