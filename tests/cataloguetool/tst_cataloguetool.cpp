@@ -202,9 +202,9 @@ void TestCatalogueTool::usage_data()
                                     << 2 << QStringLiteral("unknown option '--force'");
     QTest::newRow("empty operand") << QStringList{QStringLiteral("import-csv"), QString(), QStringLiteral("b")} << 2
                                    << QStringLiteral("an empty argument");
-    QTest::newRow("push not built") << QStringList{QStringLiteral("push"), QStringLiteral("a.sqlite"),
-                                                   QStringLiteral("postgresql://localhost/norvela")}
-                                    << 2 << QStringLiteral("not built yet");
+    QTest::newRow("push to a file") << QStringList{QStringLiteral("push"), QStringLiteral("a.sqlite"),
+                                                   QStringLiteral("b.sqlite")}
+                                    << 2 << QStringLiteral("is not a postgresql:// address");
     // After "--" a name starting with '-' is a file, here a missing one.
     QTest::newRow("dash file after --") << QStringList{QStringLiteral("check"), QStringLiteral("--"),
                                                        QStringLiteral("-missing.sqlite")}

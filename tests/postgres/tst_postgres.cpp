@@ -270,18 +270,18 @@ private slots:
         const QString tool = QStringLiteral(NORVELA_CATALOGUE);
         const qint64 before = serverVersion();
         const QString good = markedCatalogue(QStringLiteral("tool-good.sqlite"), QStringLiteral("TOOL"), 1);
-        Run r = select({QStringLiteral("push"), good, address(QStringLiteral("writer"))}, {}, tool);
+        Run r = select({QStringLiteral("push"), good, address(QStringLiteral("postgres"))}, {}, tool);
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QVERIFY2(r.out.startsWith("pushed "), r.out.constData());
         QCOMPARE(serverVersion(), before + 1);
         r = select({QStringLiteral("--catalogue"), address(QStringLiteral("reader")), QStringLiteral("--table"), kSeries,
-                    QStringLiteral("--flow"), QStringLiteral("30"), QStringLiteral("--pressure"), QStringLiteral("20")});
+                    QStringLiteral("--flow"), QStringLiteral("80"), QStringLiteral("--pressure"), QStringLiteral("40")});
         QVERIFY2(r.exitCode == 0 && r.out.contains("TOOL "), r.out.constData());
 
         const QString damaged = markedCatalogue(QStringLiteral("tool-damaged.sqlite"), QStringLiteral("D"), 1);
         TestCatalogue::exec(damaged, {QStringLiteral("UPDATE %1_Out SET PSI = 999 WHERE IdPump = 1 AND WaterOut = 115")
                                           .arg(kSeries)});
-        r = select({QStringLiteral("push"), damaged, address(QStringLiteral("writer"))}, {}, tool);
+        r = select({QStringLiteral("push"), damaged, address(QStringLiteral("postgres"))}, {}, tool);
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.out.contains("head rises with flow"), r.out.constData());
         QVERIFY2(r.err.contains("nothing was written"), qPrintable(r.err));
