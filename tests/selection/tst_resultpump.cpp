@@ -21,6 +21,9 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -149,7 +152,12 @@ private slots:
     {
         SelectionContext context;
         TForm_ResultPump sheet(context);
-        QCOMPARE(sheet.size(), QSize(SheetPdf::sheetWidth + 10, SheetPdf::sheetHeight + 10));
+        // The window fits the screen; the sheet inside it stays whole and
+        // scrolls where the screen is smaller.
+        const QSize available = QGuiApplication::primaryScreen()->availableGeometry().size();
+        QCOMPARE(sheet.size(), TForm_ResultPump::windowSize(available, sheet.style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
+        QVERIFY(sheet.width() <= available.width() && sheet.height() <= available.height());
+        QCOMPARE(sheet.findChild<QWidget *>(QStringLiteral("clientArea"))->size(), QSize(SheetPdf::sheetWidth, SheetPdf::sheetHeight));
         QVERIFY(sheet.windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(sheet.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(sheet.layoutDirection(), Qt::RightToLeft);
@@ -166,6 +174,28 @@ private slots:
             QVERIFY(edit->isReadOnly());
             QCOMPARE(edit->layoutDirection(), Qt::LeftToRight);
         }
+    }
+
+    // The window's size for a screen's available area: the whole sheet
+    // (912 × 928 and its 5-pixel margin) where it fits, else the area, with
+    // a scroll bar's room where only the other direction is short.
+    void windowFitsScreen_data()
+    {
+        QTest::addColumn<QSize>("available");
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("large screen: the whole sheet") << QSize(1920, 1040) << QSize(922, 938);
+        QTest::newRow("exactly the sheet") << QSize(922, 938) << QSize(922, 938);
+        QTest::newRow("1366x768 laptop: scrolls down") << QSize(1366, 728) << QSize(937, 728);
+        QTest::newRow("short and narrow: both bars") << QSize(800, 600) << QSize(800, 600);
+        QTest::newRow("narrow only: room for the bar below") << QSize(900, 1040) << QSize(900, 953);
+        QTest::newRow("narrow, and the bar makes it short") << QSize(900, 945) << QSize(900, 945);
+    }
+
+    void windowFitsScreen()
+    {
+        QFETCH(QSize, available);
+        QFETCH(QSize, window);
+        QCOMPARE(TForm_ResultPump::windowSize(available, 15), window);
     }
 
     // The chart draws the pump's rows as its curve and the duty point as
