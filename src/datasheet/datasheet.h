@@ -4,6 +4,7 @@
 #include "pumpcurvereader.h"
 #include "systemcurve.h"
 
+#include <QColor>
 #include <QDate>
 #include <QImage>
 #include <QString>
@@ -46,6 +47,8 @@ struct Datasheet
         bool shown = false;
         bool firstChoice = false;
         bool meets = true;
+        // The colour of its efficiency class; invalid without one.
+        QColor classColour;
     };
     QStringList candidateHeadings;
     std::vector<CandidateRow> candidates;

@@ -77,13 +77,24 @@ qreal candidateTable(QPainter &painter, const QRectF &area, const Datasheet &she
     // Shares of the width, right to left: model, head, margin, % of BEP,
     // class, motor load, note.
     const qreal shares[7] = {0.17, 0.09, 0.09, 0.11, 0.06, 0.10, 0.38};
-    const auto row = [&](qreal y, const QStringList &cells, const QFont &f, const QColor &colour) {
+    constexpr int classColumn = 4;
+    const auto row = [&](qreal y, const QStringList &cells, const QFont &f, const QColor &colour,
+                         const QColor &classColour = {}) {
         qreal right = area.right();
         for (int i = 0; i < 7 && i < cells.size(); ++i) {
             const qreal w = area.width() * shares[i];
             const QRectF box(right - w + 6, y, w - 12, rowHeight);
-            const QString cell = QFontMetricsF(f).elidedText(cells.at(i), Qt::ElideRight, box.width());
-            text(painter, box, cell, f, colour, i == 0 ? Qt::AlignLeft : Qt::AlignHCenter);
+            if (i == classColumn && classColour.isValid()) {
+                painter.fillRect(box.adjusted(w * 0.2, 4, -w * 0.2, -4), classColour);
+                text(painter, box, cells.at(i), f, Qt::white, Qt::AlignHCenter);
+                right -= w;
+                continue;
+            }
+            QString cell = cells.at(i);
+            cell.replace(u'\n', u' ');
+            cell = QFontMetricsF(f).elidedText(cell, Qt::ElideRight, box.width());
+            // The model under its heading at the right, figures centred.
+            text(painter, box, cell, f, colour, i == 0 ? Qt::AlignRight : Qt::AlignHCenter);
             right -= w;
         }
     };
@@ -102,7 +113,7 @@ qreal candidateTable(QPainter &painter, const QRectF &area, const Datasheet &she
             break;
         if (r.shown)
             painter.fillRect(QRectF(area.left(), y, area.width(), rowHeight), QColor(0xe8, 0xe8, 0xff));
-        row(y, r.cells, font(24, r.shown || r.firstChoice), r.meets ? Qt::black : grey);
+        row(y, r.cells, font(24, r.shown || r.firstChoice), r.meets ? Qt::black : grey, r.classColour);
         y += rowHeight;
         ++drawn;
     }

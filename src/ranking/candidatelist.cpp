@@ -13,7 +13,12 @@ namespace {
 
 QString figure(const std::optional<double> &value)
 {
-    return value ? NumberText::formatGeneral(std::round(*value * 10) / 10) : QStringLiteral("-");
+    if (!value)
+        return QStringLiteral("-");
+    const QString text = NumberText::formatGeneral(std::round(*value * 10) / 10);
+    // A left-to-right mark keeps the minus sign before the digits in the
+    // right-to-left table.
+    return text.startsWith(u'-') ? QChar(0x200E) + text : text;
 }
 
 enum Column { Model, Head, Margin, Bep, Class, Load, Note, Columns };
@@ -69,6 +74,8 @@ void CandidateList::setCandidates(const QList<Candidate> &ranked, int nearMisses
             auto *item = new QTableWidgetItem(texts.at(column));
             if (column != Note)
                 item->setTextAlignment(Qt::AlignCenter);
+            else
+                item->setToolTip(texts.at(column));
             // A near miss is greyed: it is listed to say why it is not there.
             if (!c.meets)
                 item->setForeground(Qt::gray);
@@ -91,8 +98,9 @@ void CandidateList::setCandidates(const QList<Candidate> &ranked, int nearMisses
 
 QStringList CandidateList::headings()
 {
-    return {QStringLiteral("مدل"),          QStringLiteral("ارتفاع (m)"),  QStringLiteral("حاشيه %"),
-            QStringLiteral("% بهترين بازده"), QStringLiteral("کلاس"),       QStringLiteral("بار موتور %"),
+    // Two lines where a heading is wider than its figures.
+    return {QStringLiteral("مدل"),   QStringLiteral("ارتفاع\n(m)"),      QStringLiteral("حاشيه\n%"),
+            QStringLiteral("% بهترين\nبازده"), QStringLiteral("کلاس"), QStringLiteral("بار موتور\n%"),
             QStringLiteral("توضيح")};
 }
 
@@ -129,7 +137,8 @@ void CandidateList::markSuggested(qint64 idPump)
             QTableWidgetItem *item = m_table->item(row, column);
             item->setBackground(on ? QBrush(suggestedColour()) : QBrush());
             if (on && column == Note)
-                item->setToolTip(QStringLiteral("بهترين پمپ مناسب"));
+                item->setToolTip(QStringLiteral("بهترين پمپ مناسب")
+                                 + (item->text().isEmpty() ? QString() : QStringLiteral(" ؛ ") + item->text()));
         }
     }
 }

@@ -20,6 +20,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QHideEvent>
 #include <QIcon>
 #include <QLabel>
@@ -30,6 +31,7 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QStandardPaths>
+#include <QTableWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -262,15 +264,31 @@ TForm_ResultPump::TForm_ResultPump(const SelectionContext &context, QWidget *par
     QFont choiceFont = m_choice->font();
     choiceFont.setBold(true);
     m_choice->setFont(choiceFont);
-    m_headLow = makeLabel(m_client, "lblHeadLow", {}, 13);
-    m_headLow->setGeometry(listLeft, bandTop + 24, listWidth, 36);
+    m_headLow = makeLabel(m_client, "lblHeadLow", {}, 12);
+    m_headLow->setGeometry(listLeft, bandTop + 24, listWidth, 40);
     m_headLow->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     m_headLow->setWordWrap(true);
     setTextColour(m_headLow, QPalette::WindowText, warningRed);
     m_candidates = new CandidateList(m_client);
-    m_candidates->setGeometry(listLeft, bandTop + 62, listWidth, chartHeight - 62);
-    m_candidates->setFont(pixelFont(12));
-    m_candidates->table()->setFocusPolicy(Qt::ClickFocus);
+    m_candidates->setGeometry(listLeft, bandTop + 66, listWidth, chartHeight - 66);
+    {
+        // Compact: small type, fixed narrow figure columns, the note taking
+        // the rest; a row a line high.
+        QTableWidget *table = m_candidates->table();
+        table->setFont(pixelFont(12));
+        table->setFocusPolicy(Qt::ClickFocus);
+        table->horizontalHeader()->setFont(pixelFont(11));
+        table->horizontalHeader()->setMinimumSectionSize(20);
+        table->verticalHeader()->setMinimumSectionSize(16);
+        table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 4);
+        table->setWordWrap(false);
+        const int widths[] = {86, 46, 46, 52, 34, 52};
+        for (int column = 0; column < int(std::size(widths)); ++column) {
+            table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Fixed);
+            table->setColumnWidth(column, widths[column]);
+        }
+        table->horizontalHeader()->setSectionResizeMode(int(std::size(widths)), QHeaderView::Stretch);
+    }
     connect(m_candidates, &CandidateList::candidateChosen, this,
             [this](const Candidate &c) { showCandidate(c.idPump); });
 
@@ -467,9 +485,15 @@ void TForm_ResultPump::refreshChoice()
     m_sheet.choiceNote = m_choice->text();
     m_sheet.candidateHeadings = m_ranked.isEmpty() ? QStringList() : CandidateList::headings();
     m_sheet.candidates.clear();
-    for (const Candidate &c : m_candidates->rows())
+    for (const Candidate &c : m_candidates->rows()) {
+        QColor classColour;
+        if (c.efficiencyClass) {
+            const EfficiencyHint hint = EfficiencyHint::forClass(*c.efficiencyClass);
+            classColour = QColor(hint.red, hint.green, hint.blue);
+        }
         m_sheet.candidates.push_back(
-            {CandidateList::cells(c), c.idPump == m_shownId, c.firstChoice, c.meets});
+            {CandidateList::cells(c), c.idPump == m_shownId, c.firstChoice, c.meets, classColour});
+    }
 }
 
 void TForm_ResultPump::setDutyPoint(double flow, double pressure, const PumpCurveRecord &pump,
