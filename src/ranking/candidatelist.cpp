@@ -52,18 +52,24 @@ CandidateList::CandidateList(QWidget *parent) : QWidget(parent)
     connect(m_table, &QTableWidget::cellActivated, this, [choose](int row, int) { choose(row); });
 }
 
-void CandidateList::setCandidates(const QList<Candidate> &ranked, int nearMisses)
+QList<Candidate> CandidateList::listed(const QList<Candidate> &ranked, int nearMisses)
 {
-    m_rows.clear();
-    m_suggested = 0;
+    QList<Candidate> rows;
     for (const Candidate &c : ranked)
         if (c.meets)
-            m_rows.append(c);
+            rows.append(c);
     // The catalogue's first choice is always listed, also when it is a miss
     // further down than the near misses shown.
     for (const Candidate &c : ranked)
         if (!c.meets && (nearMisses-- > 0 || c.firstChoice))
-            m_rows.append(c);
+            rows.append(c);
+    return rows;
+}
+
+void CandidateList::setCandidates(const QList<Candidate> &ranked, int nearMisses)
+{
+    m_rows = listed(ranked, nearMisses);
+    m_suggested = 0;
 
     m_table->clearContents();
     m_table->setRowCount(int(m_rows.size()));

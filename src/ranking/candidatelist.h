@@ -27,6 +27,8 @@ public:
     // do not meet are listed after those that do, and the first choice
     // wherever it stands.
     void setCandidates(const QList<Candidate> &ranked, int nearMisses = 3);
+    // The rows setCandidates lists, in their order.
+    static QList<Candidate> listed(const QList<Candidate> &ranked, int nearMisses = 3);
     // The pumps the rows show, top to bottom.
     const QList<Candidate> &rows() const { return m_rows; }
     // Marks the row of the pump the sheet shows (none for 0).

@@ -372,12 +372,10 @@ void TForm_ResultPump::setDutyPoint(CatalogueConnection &connection, const QStri
         PumpRanking::sort(ranked);
         // The pages of the pumps the list will show, read now so that
         // choosing one needs no catalogue and sees the state it was ranked on.
-        CandidateList listed;
-        listed.setCandidates(ranked);
         Dataset row(QStringLiteral("sheetCandidate"), connection);
         row.setSql(Statements::pumpRow(table));
         static const char *const columns[6] = {"PumpModel", "M_In", "R_In", "Parvaneh", "HP", "A"};
-        for (const Candidate &c : listed.rows()) {
+        for (const Candidate &c : CandidateList::listed(ranked)) {
             row.open({c.idPump});
             if (row.isEmpty())
                 continue;
