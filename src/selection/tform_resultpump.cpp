@@ -7,6 +7,7 @@
 #include "dutypointentry.h"
 #include "efficiencyhint.h"
 #include "numbertext.h"
+#include "platformerror.h"
 #include "pumpchart.h"
 #include "pumpranking.h"
 #include "selectioncontext.h"
@@ -352,7 +353,8 @@ void TForm_ResultPump::setDutyPoint(CatalogueConnection &connection, const QStri
 
     QList<Candidate> ranked;
     QHash<qint64, CandidatePage> pages;
-    if (flowOk && pressureOk && std::isfinite(flow) && std::isfinite(pressure)) {
+    QString listError;
+    if (flowOk && pressureOk && std::isfinite(flow) && std::isfinite(pressure)) try {
         const SeriesCurves series = SeriesCurves::read(connection, table);
         // A pump's class is that of the catalogue flow the dialog brackets
         // the typed flow with from below, as the matching rates it.
@@ -387,9 +389,17 @@ void TForm_ResultPump::setDutyPoint(CatalogueConnection &connection, const QStri
         }
         row.close();
         row.releaseStatements();
+    } catch (const PlatformError &error) {
+        // A value of another pump the ranking cannot use costs the list, not
+        // the first choice's sheet; the sheet says why the list is missing.
+        ranked.clear();
+        pages.clear();
+        listError = error.message();
     }
     setDutyPoint(flowOk ? flow : qQNaN(), pressureOk ? pressure : qQNaN(), pump, note);
     setCandidates(ranked, pages);
+    m_listError = listError;
+    refreshChoice();
 }
 
 void TForm_ResultPump::setCandidates(const QList<Candidate> &ranked, const QHash<qint64, CandidatePage> &pages)
@@ -477,6 +487,8 @@ void TForm_ResultPump::refreshChoice()
                 warning += QStringLiteral(" هیچ پمپی از این سری به آن نمی‌رسد.");
         }
     }
+    if (warning.isEmpty() && !m_listError.isEmpty())
+        warning = QStringLiteral("فهرست پمپ‌های دیگر خوانده نشد: ") + m_listError;
     m_headLow->setText(warning);
 
     // What the PDF takes: the label and the list as shown.
@@ -703,6 +715,7 @@ void TForm_ResultPump::clearValues()
     m_ranked.clear();
     m_pages.clear();
     m_firstChoiceId = m_shownId = 0;
+    m_listError.clear();
     m_candidates->setCandidates({});
     // The efficiency line goes back to the one its owner set.
     m_hint->setText(m_firstHint);

@@ -140,6 +140,8 @@ private:
     QHash<qint64, CandidatePage> m_pages;
     qint64 m_firstChoiceId = 0;
     qint64 m_shownId = 0;
+    // Why the list could not be read, when it could not.
+    QString m_listError;
     // The efficiency line the owner set for the first choice.
     QString m_firstHint;
     QColor m_firstHintColour;

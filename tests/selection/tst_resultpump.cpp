@@ -472,6 +472,29 @@ private slots:
         });
     }
 
+    // A value of another pump the ranking cannot use (a QBep below zero)
+    // costs the list, not the sheet of the pump the matching picked; the
+    // sheet says why the list is missing.
+    void unusableCandidateLeavesTheSheet()
+    {
+        SheetFixture f(threePumps, threePoints);
+        TestCatalogue::exec(f.dir.filePath(QStringLiteral("catalogue.sqlite")),
+                            {QStringLiteral("ALTER TABLE %1 ADD COLUMN QBep REAL").arg(pumpTable),
+                             QStringLiteral("UPDATE %1 SET QBep = -1 WHERE IdPump = 3").arg(pumpTable)});
+        QString model;
+        qsizetype listed = -1;
+        QString warning;
+        f.confirm(QStringLiteral("15"), QStringLiteral("35"), [&] {
+            model = valueTexts(f.sheet).value(0);
+            listed = f.sheet.candidateList()->rows().size();
+            warning = headLowWarning(f.sheet);
+            f.sheet.close();
+        });
+        QCOMPARE(model, QStringLiteral("A-2"));
+        QCOMPARE(listed, 0);
+        QVERIFY2(warning.contains(QStringLiteral("QBep")), qPrintable(warning));
+    }
+
     void fillShowsPumpAndTrail()
     {
         SheetFixture f;
