@@ -4,9 +4,11 @@
 #include "pumpcurvereader.h"
 #include "systemcurve.h"
 
+#include <QColor>
 #include <QDate>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -32,6 +34,24 @@ struct Datasheet
     QString dataNote;
     QDate date;
     QImage picture;
+
+    // Whose choice the pump is: the catalogue's first choice or the user's,
+    // as the sheet labels it; empty when the sheet lists no candidates.
+    QString choiceNote;
+    // The candidate list as the sheet shows it, for the PDF's small table:
+    // its column headings and its rows, each marked when it is the pump shown
+    // or the catalogue's first choice, or a near miss.
+    struct CandidateRow
+    {
+        QStringList cells;
+        bool shown = false;
+        bool firstChoice = false;
+        bool meets = true;
+        // The colour of its efficiency class; invalid without one.
+        QColor classColour;
+    };
+    QStringList candidateHeadings;
+    std::vector<CandidateRow> candidates;
 
     // The headings of the six fields, in the order of values.
     static const std::array<QString, 6> &headings();

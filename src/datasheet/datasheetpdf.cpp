@@ -6,10 +6,13 @@
 #include "safefile.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <qcustomplot.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -60,6 +63,64 @@ qreal lines(QPainter &painter, const QRectF &area, const QString &title,
         text(painter, QRectF(area.left(), y, area.width() - labelWidth - 20, lineHeight), row.value, font(32, true),
              purple, Qt::AlignRight);
         y += lineHeight;
+    }
+    return y - area.top();
+}
+
+// The candidate list as a small table: the model at the right, the note at
+// the left; the pump shown in bold on a tinted row, near misses in grey.
+// Rows that do not fit above `bottom` are counted in a last line. Returns the
+// height used.
+qreal candidateTable(QPainter &painter, const QRectF &area, const Datasheet &sheet)
+{
+    constexpr qreal rowHeight = 42;
+    // Shares of the width, right to left: model, head, margin, % of BEP,
+    // class, motor load, note.
+    const qreal shares[7] = {0.17, 0.09, 0.09, 0.11, 0.06, 0.10, 0.38};
+    constexpr int classColumn = 4;
+    const auto row = [&](qreal y, const QStringList &cells, const QFont &f, const QColor &colour,
+                         const QColor &classColour = {}) {
+        qreal right = area.right();
+        for (int i = 0; i < 7 && i < cells.size(); ++i) {
+            const qreal w = area.width() * shares[i];
+            const QRectF box(right - w + 6, y, w - 12, rowHeight);
+            if (i == classColumn && classColour.isValid()) {
+                painter.fillRect(box.adjusted(w * 0.2, 4, -w * 0.2, -4), classColour);
+                text(painter, box, cells.at(i), f, Qt::white, Qt::AlignHCenter);
+                right -= w;
+                continue;
+            }
+            QString cell = cells.at(i);
+            cell.replace(u'\n', u' ');
+            cell = QFontMetricsF(f).elidedText(cell, Qt::ElideRight, box.width());
+            // The model under its heading at the right, figures centred.
+            text(painter, box, cell, f, colour, i == 0 ? Qt::AlignRight : Qt::AlignHCenter);
+            right -= w;
+        }
+    };
+    qreal y = area.top();
+    text(painter, QRectF(area.left(), y, area.width(), 54), QStringLiteral("پمپ‌های مناسب دیگر و نزدیک‌ترین‌ها"),
+         font(34, true), blue);
+    y += 58;
+    row(y, sheet.candidateHeadings, font(24, true), blue);
+    y += rowHeight;
+    painter.setPen(QPen(QColor(0xbb, 0xbb, 0xbb), 2));
+    painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+    const int fits = int((area.bottom() - y) / rowHeight) - 1;
+    int drawn = 0;
+    for (const Datasheet::CandidateRow &r : sheet.candidates) {
+        if (drawn == fits && int(sheet.candidates.size()) > fits)
+            break;
+        if (r.shown)
+            painter.fillRect(QRectF(area.left(), y, area.width(), rowHeight), QColor(0xe8, 0xe8, 0xff));
+        row(y, r.cells, font(24, r.shown || r.firstChoice), r.meets ? Qt::black : grey, r.classColour);
+        y += rowHeight;
+        ++drawn;
+    }
+    if (drawn < int(sheet.candidates.size())) {
+        text(painter, QRectF(area.left(), y, area.width(), rowHeight),
+             QStringLiteral("و %1 پمپ دیگر").arg(int(sheet.candidates.size()) - drawn), font(24), grey);
+        y += rowHeight;
     }
     return y - area.top();
 }
@@ -121,7 +182,15 @@ QByteArray render(const Datasheet &sheet)
                  purple, Qt::AlignRight);
             x += widths[i];
         }
-        y += 200;
+        y += 180;
+        if (!sheet.choiceNote.isEmpty()) {
+            const bool first = std::any_of(sheet.candidates.begin(), sheet.candidates.end(),
+                                           [](const Datasheet::CandidateRow &r) { return r.shown && r.firstChoice; });
+            text(painter, QRectF(margin, y, contentWidth, 50), sheet.choiceNote, font(32, true),
+                 first ? Qt::black : QColor(0xc0, 0x00, 0x00));
+            y += 55;
+        }
+        y += 20;
 
         // Duty point and operating point at the right, the picture at the left.
         const QRectF figures(margin + contentWidth * 0.42, y, contentWidth * 0.58, 700);
@@ -140,8 +209,9 @@ QByteArray render(const Datasheet &sheet)
         QCustomPlot plot;
         plot.setAttribute(Qt::WA_DontShowOnScreen);
         PumpChart::build(plot, sheet);
+        // With a candidate table under it, the chart gives it room.
         constexpr int chartWidth = 700;
-        constexpr int chartHeight = 430;
+        const int chartHeight = sheet.candidates.empty() ? 430 : 300;
         const qreal scale = qreal(contentWidth) / chartWidth;
         painter.save();
         painter.translate(margin, y);
@@ -150,6 +220,11 @@ QByteArray render(const Datasheet &sheet)
         plot.toPainter(&painter, chartWidth, chartHeight);
         painter.restore();
         y += chartHeight * scale + 40;
+
+        if (!sheet.candidates.empty()) {
+            const qreal bottom = 2970 - margin - 60 - (sheet.dataNote.isEmpty() ? 0 : 90);
+            y += candidateTable(painter, QRectF(margin, y, contentWidth, bottom - y), sheet) + 20;
+        }
 
         // The catalogue's own word on its data, then the footer.
         if (!sheet.dataNote.isEmpty()) {

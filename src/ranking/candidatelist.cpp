@@ -13,7 +13,12 @@ namespace {
 
 QString figure(const std::optional<double> &value)
 {
-    return value ? NumberText::formatGeneral(std::round(*value * 10) / 10) : QStringLiteral("-");
+    if (!value)
+        return QStringLiteral("-");
+    const QString text = NumberText::formatGeneral(std::round(*value * 10) / 10);
+    // A left-to-right mark keeps the minus sign before the digits in the
+    // right-to-left table.
+    return text.startsWith(u'-') ? QChar(0x200E) + text : text;
 }
 
 enum Column { Model, Head, Margin, Bep, Class, Load, Note, Columns };
@@ -28,10 +33,7 @@ CandidateList::CandidateList(QWidget *parent) : QWidget(parent)
     setLayoutDirection(Qt::RightToLeft);
     m_table = new QTableWidget(0, Columns, this);
     m_table->setObjectName(QStringLiteral("tblCandidates"));
-    m_table->setHorizontalHeaderLabels({QStringLiteral("مدل"), QStringLiteral("ارتفاع (m)"),
-                                        QStringLiteral("حاشيه %"), QStringLiteral("% بهترين بازده"),
-                                        QStringLiteral("کلاس"), QStringLiteral("بار موتور %"),
-                                        QStringLiteral("توضيح")});
+    m_table->setHorizontalHeaderLabels(headings());
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -50,36 +52,36 @@ CandidateList::CandidateList(QWidget *parent) : QWidget(parent)
     connect(m_table, &QTableWidget::cellActivated, this, [choose](int row, int) { choose(row); });
 }
 
-void CandidateList::setCandidates(const QList<Candidate> &ranked, int nearMisses)
+QList<Candidate> CandidateList::listed(const QList<Candidate> &ranked, int nearMisses)
 {
-    m_rows.clear();
+    QList<Candidate> rows;
     for (const Candidate &c : ranked)
         if (c.meets)
-            m_rows.append(c);
+            rows.append(c);
+    // The catalogue's first choice is always listed, also when it is a miss
+    // further down than the near misses shown.
     for (const Candidate &c : ranked)
-        if (!c.meets && nearMisses-- > 0)
-            m_rows.append(c);
+        if (!c.meets && (nearMisses-- > 0 || c.firstChoice))
+            rows.append(c);
+    return rows;
+}
+
+void CandidateList::setCandidates(const QList<Candidate> &ranked, int nearMisses)
+{
+    m_rows = listed(ranked, nearMisses);
+    m_suggested = 0;
 
     m_table->clearContents();
     m_table->setRowCount(int(m_rows.size()));
     for (int row = 0; row < m_rows.size(); ++row) {
         const Candidate &c = m_rows.at(row);
-        QStringList notes;
-        if (c.firstChoice)
-            notes << cFirstChoice;
-        for (const CandidateReason &r : c.reasons)
-            notes << r.text();
-        const QString texts[Columns] = {c.model,
-                                        figure(c.head),
-                                        figure(c.marginPercent),
-                                        figure(c.bepPercent),
-                                        c.efficiencyClass ? QString::number(*c.efficiencyClass) : QStringLiteral("-"),
-                                        figure(c.motorLoadPercent),
-                                        notes.join(QStringLiteral(" ؛ "))};
+        const QStringList texts = cells(c);
         for (int column = 0; column < Columns; ++column) {
-            auto *item = new QTableWidgetItem(texts[column]);
+            auto *item = new QTableWidgetItem(texts.at(column));
             if (column != Note)
                 item->setTextAlignment(Qt::AlignCenter);
+            else
+                item->setToolTip(texts.at(column));
             // A near miss is greyed: it is listed to say why it is not there.
             if (!c.meets)
                 item->setForeground(Qt::gray);
@@ -96,6 +98,53 @@ void CandidateList::setCandidates(const QList<Candidate> &ranked, int nearMisses
             QFont bold = m_table->font();
             bold.setBold(true);
             m_table->item(row, Model)->setFont(bold);
+        }
+    }
+}
+
+QStringList CandidateList::headings()
+{
+    // Two lines where a heading is wider than its figures.
+    return {QStringLiteral("مدل"),   QStringLiteral("ارتفاع\n(m)"),      QStringLiteral("حاشيه\n%"),
+            QStringLiteral("% بهترين\nبازده"), QStringLiteral("کلاس"), QStringLiteral("بار موتور\n%"),
+            QStringLiteral("توضيح")};
+}
+
+QStringList CandidateList::cells(const Candidate &c)
+{
+    QStringList notes;
+    if (c.firstChoice)
+        notes << cFirstChoice;
+    for (const CandidateReason &r : c.reasons)
+        notes << r.text();
+    return {c.model,
+            figure(c.head),
+            figure(c.marginPercent),
+            figure(c.bepPercent),
+            c.efficiencyClass ? QString::number(*c.efficiencyClass) : QStringLiteral("-"),
+            figure(c.motorLoadPercent),
+            notes.join(QStringLiteral(" ؛ "))};
+}
+
+QColor CandidateList::suggestedColour()
+{
+    return QColor(0xff, 0xf2, 0xa8);
+}
+
+void CandidateList::markSuggested(qint64 idPump)
+{
+    m_suggested = idPump;
+    for (int row = 0; row < m_rows.size(); ++row) {
+        const bool on = idPump != 0 && m_rows.at(row).idPump == idPump;
+        for (int column = 0; column < Columns; ++column) {
+            // The class cell keeps its colour.
+            if (column == Class && m_rows.at(row).efficiencyClass)
+                continue;
+            QTableWidgetItem *item = m_table->item(row, column);
+            item->setBackground(on ? QBrush(suggestedColour()) : QBrush());
+            if (on && column == Note)
+                item->setToolTip(QStringLiteral("بهترين پمپ مناسب")
+                                 + (item->text().isEmpty() ? QString() : QStringLiteral(" ؛ ") + item->text()));
         }
     }
 }

@@ -2,7 +2,9 @@
 
 #include "candidate.h"
 
+#include <QColor>
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 
 class QLabel;
@@ -22,12 +24,26 @@ public:
     explicit CandidateList(QWidget *parent = nullptr);
 
     // The candidates in the ranking order; at most nearMisses of those that
-    // do not meet are listed after those that do.
+    // do not meet are listed after those that do, and the first choice
+    // wherever it stands.
     void setCandidates(const QList<Candidate> &ranked, int nearMisses = 3);
+    // The rows setCandidates lists, in their order.
+    static QList<Candidate> listed(const QList<Candidate> &ranked, int nearMisses = 3);
     // The pumps the rows show, top to bottom.
     const QList<Candidate> &rows() const { return m_rows; }
     // Marks the row of the pump the sheet shows (none for 0).
     void markShown(qint64 idPump);
+    // Highlights the row of a pump the sheet puts forward (the best pump that
+    // meets when the first choice falls short); none for 0.
+    void markSuggested(qint64 idPump);
+    qint64 suggested() const { return m_suggested; }
+
+    // The column headings and the texts of one row, as the list shows them
+    // (the PDF prints the same table).
+    static QStringList headings();
+    static QStringList cells(const Candidate &candidate);
+    // The background of a highlighted row.
+    static QColor suggestedColour();
 
     QTableWidget *table() const { return m_table; }
 
@@ -37,4 +53,5 @@ signals:
 private:
     QTableWidget *m_table = nullptr;
     QList<Candidate> m_rows;
+    qint64 m_suggested = 0;
 };

@@ -8,9 +8,9 @@
 namespace SheetPdf {
 
 // The result sheet's client area: the sheet as first designed (912 × 499)
-// with the band of the duty point, the operating point and the chart under it.
+// with the band of the chart, the candidate list and the figures under it.
 constexpr int sheetWidth = 912;
-constexpr int sheetHeight = 799;
+constexpr int sheetHeight = 928;
 
 // The page count that pdfinfo reports; -1 when the file cannot be read.
 int pageCount(const QString &pdfFile);

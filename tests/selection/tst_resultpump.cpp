@@ -1,10 +1,13 @@
 // The result sheet: filling from the pump query, clearing on close, printing.
 
 #include "boxanswerer.h"
+#include "candidatelist.h"
+#include "dutypointentry.h"
 #include "fonts.h"
 #include "guiapplication.h"
 #include "inkspan.h"
 #include "platformerror.h"
+#include "pumpmatcher.h"
 #include "selectioncontext.h"
 #include "sheetpdf.h"
 #include "sheetprint.h"
@@ -21,7 +24,11 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -73,6 +80,31 @@ struct SheetFixture
               QVariant()}},
             {});
         data.openCatalogue(dir.path() + u'/', QStringLiteral("catalogue.sqlite"));
+    }
+
+    // A series of the given pumps and rows, chosen as the category screens
+    // choose it.
+    SheetFixture(const QList<TestCatalogue::Pump> &pumps, const QList<TestCatalogue::Point> &points)
+    {
+        TestCatalogue::addSeries(dir.filePath(QStringLiteral("catalogue.sqlite")), pumpTable, pumps, points);
+        data.openCatalogue(dir.path() + u'/', QStringLiteral("catalogue.sqlite"));
+        context.TableName = pumpTable;
+    }
+
+    // Confirms a duty point as the dialog does (its show step, the flow
+    // bracketed on leaving the box, the matching) and shows the sheet of the
+    // pump the matching picks, with its candidates.
+    void confirm(const QString &flow, const QString &pressure, const std::function<void()> &whileShown)
+    {
+        DutyPointEntry entry(data, context);
+        entry.showStep([](const QString &) {});
+        DutyPointTexts texts{flow, pressure, QString(), QString()};
+        entry.bracket(flow, texts.left, texts.right);
+        const MatchOutcome outcome = PumpMatcher(data, context).run(texts);
+        QCOMPARE(outcome.kind, MatchOutcome::Kind::Pump);
+        sheet.setHint(outcome.hint.text, QColor(outcome.hint.red, outcome.hint.green, outcome.hint.blue));
+        sheet.setDutyPoint(data.ADOConnection1, flow, pressure, outcome.idPump);
+        fillAndShow(whileShown);
     }
 
     void position(int idPump)
@@ -130,6 +162,49 @@ QList<QPointF> graphPoints(const QCPGraph *graph)
     return out;
 }
 
+QStringList listedModels(const TForm_ResultPump &sheet)
+{
+    QStringList out;
+    for (const Candidate &c : sheet.candidateList()->rows())
+        out << c.model;
+    return out;
+}
+
+QString choiceLabel(const TForm_ResultPump &sheet)
+{
+    return sheet.findChild<QLabel *>(QStringLiteral("lblChoice"))->text();
+}
+
+QString headLowWarning(const TForm_ResultPump &sheet)
+{
+    return sheet.findChild<QLabel *>(QStringLiteral("lblHeadLow"))->text();
+}
+
+void clickRow(const TForm_ResultPump &sheet, int row)
+{
+    QTableWidget *table = sheet.candidateList()->table();
+    const QRect cell = table->visualRect(table->model()->index(row, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+QString pdfText(const QString &pdf)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    text.waitForFinished(30000);
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+// Pumps 1 and 2 form group 1, pump 3 group 2; flows 10 and 20. At 15 m³/h
+// the heads are 25 m, 36 m and 50 m.
+const QList<TestCatalogue::Pump> threePumps = {
+    {1, 1, QStringLiteral("A-1"), 1, 1, QStringLiteral("D100"), 2.2, 5},
+    {2, 1, QStringLiteral("A-2"), 1.5, 1.25, QStringLiteral("D120"), 4, 8.5},
+    {3, 2, QStringLiteral("A-3"), 2.5, 2, QStringLiteral("D160"), 11, 21}};
+const QList<TestCatalogue::Point> threePoints = {{1, 10, 30, 1, 1}, {1, 20, 20, 2, 1}, {2, 10, 40, 2, 1},
+                                                 {2, 20, 32, 1, 1}, {3, 10, 55, 3, 2}, {3, 20, 45, 3, 2}};
+const QString firstChoiceLabel = QStringLiteral("انتخاب اول کاتالوگ");
+
 QString labelTexts(const TForm_ResultPump &sheet)
 {
     QStringList out;
@@ -140,6 +215,8 @@ QString labelTexts(const TForm_ResultPump &sheet)
 
 } // namespace
 
+Q_DECLARE_METATYPE(QList<TestCatalogue::Point>)
+
 class TestResultPump : public QObject
 {
     Q_OBJECT
@@ -149,7 +226,12 @@ private slots:
     {
         SelectionContext context;
         TForm_ResultPump sheet(context);
-        QCOMPARE(sheet.size(), QSize(SheetPdf::sheetWidth + 10, SheetPdf::sheetHeight + 10));
+        // The window fits the screen; the sheet inside it stays whole and
+        // scrolls where the screen is smaller.
+        const QSize available = QGuiApplication::primaryScreen()->availableGeometry().size();
+        QCOMPARE(sheet.size(), TForm_ResultPump::windowSize(available, sheet.style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
+        QVERIFY(sheet.width() <= available.width() && sheet.height() <= available.height());
+        QCOMPARE(sheet.findChild<QWidget *>(QStringLiteral("clientArea"))->size(), QSize(SheetPdf::sheetWidth, SheetPdf::sheetHeight));
         QVERIFY(sheet.windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(sheet.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(sheet.layoutDirection(), Qt::RightToLeft);
@@ -166,6 +248,28 @@ private slots:
             QVERIFY(edit->isReadOnly());
             QCOMPARE(edit->layoutDirection(), Qt::LeftToRight);
         }
+    }
+
+    // The window's size for a screen's available area: the whole sheet
+    // (912 × 928 and its 5-pixel margin) where it fits, else the area, with
+    // a scroll bar's room where only the other direction is short.
+    void windowFitsScreen_data()
+    {
+        QTest::addColumn<QSize>("available");
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("large screen: the whole sheet") << QSize(1920, 1040) << QSize(922, 938);
+        QTest::newRow("exactly the sheet") << QSize(922, 938) << QSize(922, 938);
+        QTest::newRow("1366x768 laptop: scrolls down") << QSize(1366, 728) << QSize(937, 728);
+        QTest::newRow("short and narrow: both bars") << QSize(800, 600) << QSize(800, 600);
+        QTest::newRow("narrow only: room for the bar below") << QSize(900, 1040) << QSize(900, 953);
+        QTest::newRow("narrow, and the bar makes it short") << QSize(900, 945) << QSize(900, 945);
+    }
+
+    void windowFitsScreen()
+    {
+        QFETCH(QSize, available);
+        QFETCH(QSize, window);
+        QCOMPARE(TForm_ResultPump::windowSize(available, 15), window);
     }
 
     // The chart draws the pump's rows as its curve and the duty point as
@@ -270,6 +374,125 @@ private slots:
         const QStringList rows = QString::fromUtf8(images.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(rows.size(), 3);   // the header, its rule and the picture
         QVERIFY(rows[2].contains(QStringLiteral(" 64 ")) && rows[2].contains(QStringLiteral(" 48 ")));
+    }
+
+    // At 15 m³/h and 35 m the matching picks A-2; A-3 also meets, A-1 falls
+    // short. Choosing A-3 in the list shows its six fields, its curve and
+    // operating point, labelled as the user's choice; the PDF takes it and
+    // the list. Choosing A-2 again returns to the first choice.
+    void choosingAnotherCandidate()
+    {
+        SheetFixture f(threePumps, threePoints);
+        const QString pdf = f.dir.filePath(QStringLiteral("chosen.pdf"));
+        f.confirm(QStringLiteral("15"), QStringLiteral("35"), [&] {
+            QCOMPARE(listedModels(f.sheet), (QStringList{"A-2", "A-3", "A-1"}));
+            QCOMPARE(f.sheet.firstChoice(), 2);
+            QCOMPARE(valueTexts(f.sheet).value(0), QStringLiteral("A-2"));
+            QCOMPARE(choiceLabel(f.sheet), firstChoiceLabel);
+            QVERIFY(headLowWarning(f.sheet).isEmpty());
+            const QString firstHint = f.sheet.findChild<QLabel *>(QStringLiteral("Label_Hint"))->text();
+
+            clickRow(f.sheet, 1);
+            QCOMPARE(f.sheet.shownPump(), 3);
+            QCOMPARE(valueTexts(f.sheet), (QStringList{"A-3", "2.5", "2", "D160", "11", "21"}));
+            QVERIFY(choiceLabel(f.sheet).contains(QStringLiteral("انتخاب شما")));
+            QVERIFY(choiceLabel(f.sheet).contains(QStringLiteral("A-2")));
+            QCOMPARE(graphPoints(chartGraph(f.sheet, "pumpCurve")), (QList<QPointF>{{10, 55}, {20, 45}}));
+            QCOMPARE(graphPoints(chartGraph(f.sheet, "dutyPoint")), (QList<QPointF>{{15, 35}}));
+            // The system curve 35·(Q/15)² meets H = 65 − Q at Q = 17.48.
+            const QList<QPointF> operating = graphPoints(chartGraph(f.sheet, "operatingPoint"));
+            QCOMPARE(operating.size(), 1);
+            QVERIFY(std::abs(operating[0].x() - 17.48) < 0.01);
+            QCOMPARE(f.sheet.candidateList()->table()->currentRow(), 1);
+            DatasheetPdf::write(f.sheet.datasheet(), pdf);
+
+            clickRow(f.sheet, 0);
+            QCOMPARE(f.sheet.shownPump(), 2);
+            QCOMPARE(valueTexts(f.sheet).value(0), QStringLiteral("A-2"));
+            QCOMPARE(choiceLabel(f.sheet), firstChoiceLabel);
+            QCOMPARE(graphPoints(chartGraph(f.sheet, "pumpCurve")), (QList<QPointF>{{10, 40}, {20, 32}}));
+            QCOMPARE(f.sheet.findChild<QLabel *>(QStringLiteral("Label_Hint"))->text(), firstHint);
+            f.sheet.close();
+        });
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("A-3")) && text.contains(QStringLiteral("D160")), qPrintable(text));
+        // The list as a small table: A-1 is only there; A-2 is there and in
+        // the label naming the first choice.
+        QVERIFY2(text.count(QStringLiteral("A-1")) == 1 && text.count(QStringLiteral("A-2")) == 2, qPrintable(text));
+        // Closing empties the list with the values.
+        QVERIFY(f.sheet.candidateList()->rows().isEmpty());
+        QCOMPARE(f.sheet.shownPump(), 0);
+    }
+
+    // A first choice the group rule takes without reaching the pressure: the
+    // sheet still shows it, as the catalogue's first choice, with a warning
+    // beside it that names the best pump that meets, whose row is highlighted.
+    void headLowFirstChoice_data()
+    {
+        QTest::addColumn<QList<TestCatalogue::Point>>("points");
+        QTest::addColumn<QString>("pressure");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("suggested");
+        QTest::addColumn<QStringList>("listed");
+        // Pump 1 falls short, pump 2 of its group is taken untested at 34 m;
+        // pump 3 meets and leads the list.
+        QTest::newRow("one that meets beside it")
+            << QList<TestCatalogue::Point>{{1, 10, 40, 1, 1}, {1, 20, 20, 1, 1}, {2, 10, 38, 2, 1},
+                                           {2, 20, 30, 2, 1}, {3, 10, 50, 3, 2}, {3, 20, 45, 3, 2}}
+            << "35" << "A-2" << "A-3" << QStringList{"A-3", "A-2", "A-1"};
+        QTest::newRow("no pump of the series meets")
+            << threePoints << "52" << "A-3" << QString() << QStringList{"A-3", "A-2", "A-1"};
+    }
+
+    void headLowFirstChoice()
+    {
+        QFETCH(QList<TestCatalogue::Point>, points);
+        QFETCH(QString, pressure);
+        QFETCH(QString, first);
+        QFETCH(QString, suggested);
+        QFETCH(QStringList, listed);
+        SheetFixture f(threePumps, points);
+        f.confirm(QStringLiteral("15"), pressure, [&] {
+            QCOMPARE(listedModels(f.sheet), listed);
+            QCOMPARE(valueTexts(f.sheet).value(0), first);
+            QCOMPARE(choiceLabel(f.sheet), firstChoiceLabel);
+            const QString warning = headLowWarning(f.sheet);
+            QVERIFY(warning.contains(first));
+            QVERIFY(f.sheet.findChild<QLabel *>(QStringLiteral("lblHeadLow"))->isVisible());
+            const QTableWidget *table = f.sheet.candidateList()->table();
+            for (int row = 0; row < listed.size(); ++row) {
+                const bool highlighted = table->item(row, 0)->background().color() == CandidateList::suggestedColour();
+                QCOMPARE(highlighted, listed[row] == suggested);
+            }
+            if (!suggested.isEmpty())
+                QVERIFY2(warning.contains(suggested), qPrintable(warning));
+            const int firstRow = int(listed.indexOf(first));
+            QVERIFY(table->item(firstRow, table->columnCount() - 1)->text().contains(firstChoiceLabel));
+            f.sheet.close();
+        });
+    }
+
+    // A value of another pump the ranking cannot use (a QBep below zero)
+    // costs the list, not the sheet of the pump the matching picked; the
+    // sheet says why the list is missing.
+    void unusableCandidateLeavesTheSheet()
+    {
+        SheetFixture f(threePumps, threePoints);
+        TestCatalogue::exec(f.dir.filePath(QStringLiteral("catalogue.sqlite")),
+                            {QStringLiteral("ALTER TABLE %1 ADD COLUMN QBep REAL").arg(pumpTable),
+                             QStringLiteral("UPDATE %1 SET QBep = -1 WHERE IdPump = 3").arg(pumpTable)});
+        QString model;
+        qsizetype listed = -1;
+        QString warning;
+        f.confirm(QStringLiteral("15"), QStringLiteral("35"), [&] {
+            model = valueTexts(f.sheet).value(0);
+            listed = f.sheet.candidateList()->rows().size();
+            warning = headLowWarning(f.sheet);
+            f.sheet.close();
+        });
+        QCOMPARE(model, QStringLiteral("A-2"));
+        QCOMPARE(listed, 0);
+        QVERIFY2(warning.contains(QStringLiteral("QBep")), qPrintable(warning));
     }
 
     void fillShowsPumpAndTrail()
