@@ -1,10 +1,13 @@
 #include "tform_searchall.h"
 
+#include "catalogueconnection.h"
 #include "categorytree.h"
+#include "datasheet.h"
 #include "efficiencyhint.h"
 #include "matchtexts.h"
 #include "numbertext.h"
 #include "platformerror.h"
+#include "pumpcurvereader.h"
 #include "pumpranking.h"
 #include "selectioncontext.h"
 #include "seriestables.h"
@@ -285,10 +288,36 @@ void TForm_SearchAll::openRow(int row)
         if (m_pictures)
             m_resultSheet.setPicture(m_pictures->picture(node->picture));
     }
+    // The sheet opens as the duty-point dialog would open it for this series:
+    // the catalogue's first choice, its candidates beside the chart, and the
+    // opened pump shown as the user's choice when it is another.
+    const QString flowText = m_flow->text();
+    const QString pressureText = m_pressure->text();
+    const PumpRanking::SeriesRanking ranking = PumpRanking::rankSeries(m_dataModule, c.table, flowText, pressureText);
+    if (ranking.outcome.kind == MatchOutcome::Kind::Pump) {
+        const EfficiencyHint &hint = ranking.outcome.hint;
+        m_resultSheet.setHint(hint.text, QColor(hint.red, hint.green, hint.blue));
+        m_resultSheet.setDutyPoint(m_dataModule.ADOConnection1, flowText, pressureText, ranking.outcome.idPump);
+        if (ranking.outcome.idPump != c.idPump)
+            QMetaObject::invokeMethod(
+                &m_resultSheet, [sheet = &m_resultSheet, id = c.idPump] { sheet->showCandidate(id); },
+                Qt::QueuedConnection);
+        m_resultSheet.FillResultSheet(m_dataModule.ADOQuery2);
+        return;
+    }
+    // The series' own checks refuse the texts (a pressure outside its range):
+    // the opened pump alone, with its duty and operating point.
     m_dataModule.run(m_dataModule.ADOQuery2, Statements::pumpRow(c.table), {c.idPump}, false);
     if (m_dataModule.ADOQuery2.isEmpty())
         throw PlatformError(QStringLiteral("%1: no pump with IdPump %2").arg(c.table).arg(c.idPump));
     const EfficiencyHint hint = EfficiencyHint::forClass(c.efficiencyClass.value_or(0));
     m_resultSheet.setHint(hint.text, QColor(hint.red, hint.green, hint.blue));
+    {
+        CatalogueConnection &connection = m_dataModule.ADOConnection1;
+        const CatalogueConnection::ReadTransaction read(connection);
+        m_resultSheet.setDutyPoint(NumberText::parseUserFloat(flowText), NumberText::parseUserFloat(pressureText),
+                                   PumpCurveReader::read(connection, c.table, c.idPump),
+                                   Datasheet::readDataNote(connection));
+    }
     m_resultSheet.FillResultSheet(m_dataModule.ADOQuery2);
 }

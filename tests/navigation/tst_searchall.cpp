@@ -114,7 +114,15 @@ private slots:
         QString model;
         QStringList trail;
         bool picture = false;
+        qint64 shown = 0;
+        qint64 first = 0;
         script.then(u"TForm_ResultPump"_s, [&](QWidget *w) {
+            // The sheet opens on the series' first choice and then shows the
+            // opened pump as the user's choice.
+            auto *sheet = static_cast<TForm_ResultPump *>(w);
+            (void)QTest::qWaitFor([&] { return sheet->shownPump() == second.idPump; }, 5000);
+            shown = sheet->shownPump();
+            first = sheet->firstChoice();
             model = w->findChild<QLineEdit *>(u"edt1"_s)->text();
             for (int i = 1; i <= 6; ++i)
                 trail << w->findChild<QLabel *>(u"Label_%1"_s.arg(i))->text();
@@ -132,7 +140,10 @@ private slots:
         QVERIFY(trail.contains(leaf->caption));
         QCOMPARE(trail.at(0), s.context.TrailCaption[0]);
         QVERIFY(picture);
-        QCOMPARE(s.dm.ADOQuery2.field(u"IdPump"_s).toLongLong(), second.idPump);
+        QCOMPARE(shown, second.idPump);
+        // The first choice is the one the duty-point dialog gives that series.
+        QVERIFY(first != 0);
+        QCOMPARE(s.dm.ADOQuery2.field(u"IdPump"_s).toLongLong(), first);
     }
 
     // The booster designer's per-pump duty point opens the search with both
