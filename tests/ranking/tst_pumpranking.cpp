@@ -54,6 +54,7 @@ const QList<Point> threePoints = {{1, 10, 30, 1, 1}, {1, 20, 20, 2, 1}, {2, 10, 
 Q_DECLARE_METATYPE(QList<Pump>)
 Q_DECLARE_METATYPE(QList<Point>)
 Q_DECLARE_METATYPE(QList<Extra>)
+Q_DECLARE_METATYPE(MatchOutcome::Kind)
 
 class TestPumpRanking : public QObject
 {
@@ -301,7 +302,6 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(MatchOutcome::Kind)
 
 QTEST_GUILESS_MAIN(TestPumpRanking)
 #include "tst_pumpranking.moc"
