@@ -140,28 +140,36 @@ QImage setChart(const SetCheck &c, const QSize &size)
         p.setBrush(colour);
         p.drawEllipse(at(q, h), 5, 5);
     };
-    mark(c.system.dutyFlow(), c.system.dutyHead(), Qt::red);
     if (c.point)
         mark(c.point->flow, c.point->head, QColor(0, 51, 153));
     if (c.oneOutPoint)
         mark(c.oneOutPoint->flow, c.oneOutPoint->head, QColor(230, 120, 0));
+    // The duty point last, as a ring, so that an operating point on it does
+    // not hide it.
+    p.setPen(QPen(Qt::red, 2.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(at(c.system.dutyFlow(), c.system.dutyHead()), 8, 8);
 
     // The legend, in one row under the axis. With two duty pumps the one-out
     // curve is the single pump's curve, and with one there is no one-out.
-    QList<std::pair<QString, QColor>> legend{{QStringLiteral("%1 pumps").arg(c.duty), QColor(0, 51, 153)}};
+    QList<std::pair<QString, QColor>> legend{{QStringLiteral("%1 پمپ").arg(c.duty), QColor(0, 51, 153)}};
     if (c.duty > 1)
-        legend.append({QStringLiteral("%1 (one out)").arg(c.duty - 1), QColor(230, 120, 0)});
+        legend.append({QStringLiteral("%1 پمپ (یکی خارج)").arg(c.duty - 1), QColor(230, 120, 0)});
     if (c.duty != 2)
-        legend.append({QStringLiteral("1 pump"), QColor(120, 120, 120)});
-    legend.append({QStringLiteral("system"), QColor(0, 140, 60)});
-    legend.append({QStringLiteral("duty point"), Qt::red});
+        legend.append({QStringLiteral("یک پمپ"), QColor(120, 120, 120)});
+    legend.append({QStringLiteral("سیستم"), QColor(0, 140, 60)});
+    legend.append({QStringLiteral("نقطه کار"), Qt::red});
     double x = plot.left();
     const double y = plot.bottom() + 2 * fm.height() + 10;
     for (const auto &[text, colour] : legend) {
         p.setPen(QPen(colour, 3));
         p.drawLine(QPointF(x, y + fm.height() / 2.0), QPointF(x + 20, y + fm.height() / 2.0));
         p.setPen(Qt::black);
-        p.drawText(QPointF(x + 24, y + fm.ascent()), text);
+        // Persian labels read right to left, their digits and brackets too.
+        p.setLayoutDirection(Qt::RightToLeft);
+        p.drawText(QRectF(x + 24, y, fm.horizontalAdvance(text) + 2, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
+                   text);
+        p.setLayoutDirection(Qt::LeftToRight);
         x += 24 + fm.horizontalAdvance(text) + 16;
     }
     return image;
