@@ -534,8 +534,12 @@ void TForm_ResultPump::refreshFigures()
 {
     // Take the rows apart, keeping the static-head box, and set them anew.
     while (QLayoutItem *item = m_figureGrid->takeAt(0)) {
-        if (QWidget *widget = item->widget(); widget && widget != m_staticHead)
+        if (QWidget *widget = item->widget(); widget && widget != m_staticHead) {
+            // Hidden now: set to go later, it is only deleted once the event
+            // loop it was set in runs again, which a modal sheet may hold off.
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
     // Two blocks side by side: the duty point at the right (columns 0 and

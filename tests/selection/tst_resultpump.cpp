@@ -384,7 +384,19 @@ private slots:
     {
         SheetFixture f(threePumps, threePoints);
         const QString pdf = f.dir.filePath(QStringLiteral("chosen.pdf"));
+        // The figures shown are those of the layout: none left standing from
+        // an earlier fill (widgets set to go later are not deleted while a
+        // modal loop they were set in before runs).
+        const auto strayFigures = [](const TForm_ResultPump &sheet) {
+            auto *figures = sheet.findChild<QWidget *>(QStringLiteral("figures"));
+            int stray = 0;
+            for (QWidget *w : figures->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (w->isVisibleTo(figures) && figures->layout()->indexOf(w) < 0)
+                    ++stray;
+            return stray;
+        };
         f.confirm(QStringLiteral("15"), QStringLiteral("35"), [&] {
+            QCOMPARE(strayFigures(f.sheet), 0);
             QCOMPARE(listedModels(f.sheet), (QStringList{"A-2", "A-3", "A-1"}));
             QCOMPARE(f.sheet.firstChoice(), 2);
             QCOMPARE(valueTexts(f.sheet).value(0), QStringLiteral("A-2"));
@@ -393,6 +405,7 @@ private slots:
             const QString firstHint = f.sheet.findChild<QLabel *>(QStringLiteral("Label_Hint"))->text();
 
             clickRow(f.sheet, 1);
+            QCOMPARE(strayFigures(f.sheet), 0);
             QCOMPARE(f.sheet.shownPump(), 3);
             QCOMPARE(valueTexts(f.sheet), (QStringList{"A-3", "2.5", "2", "D160", "11", "21"}));
             QVERIFY(choiceLabel(f.sheet).contains(QStringLiteral("انتخاب شما")));
