@@ -61,10 +61,10 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
 // library. A display on another host is left for Qt to reach.
 bool xDisplayListens(const QString &display)
 {
-    const QString spec = display.startsWith(QStringLiteral("unix:")) ? display.mid(4) : display;
-    if (!spec.startsWith(u':'))
+    const QString name = display.startsWith(QStringLiteral("unix:")) ? display.mid(4) : display;
+    if (!name.startsWith(u':'))
         return true;
-    const QString number = spec.mid(1).section(u'.', 0, 0);
+    const QString number = name.mid(1).section(u'.', 0, 0);
     bool ok = false;
     number.toUInt(&ok);
     if (!ok)
