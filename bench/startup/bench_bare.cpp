@@ -33,11 +33,20 @@ long long sinceStart()
     return (QDateTime::currentMSecsSinceEpoch() * 1000000LL - t0) / 1000000LL;
 }
 
+// With BENCH_PHASES set, the time of each step on stderr.
+void phase(const char *name)
+{
+    if (qEnvironmentVariableIsSet("BENCH_PHASES"))
+        std::fprintf(stderr, "%6lld ms  %s\n", sinceStart(), name);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    phase("main");
     QApplication app(argc, argv);
+    phase("application");
     QFont font(QStringLiteral("Noto Sans Arabic"));
     font.setPixelSize(13);
     QApplication::setFont(font);
@@ -48,6 +57,7 @@ int main(int argc, char *argv[])
     label.setAlignment(Qt::AlignCenter);
     const QRect free = label.screen()->availableGeometry();
     label.setGeometry(free.x(), free.y(), free.width(), free.height() - 40);
+    phase("label built");
     label.show();
     if (!QTest::qWaitForWindowExposed(&label))
         return 1;

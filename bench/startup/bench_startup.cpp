@@ -35,6 +35,13 @@ long long sinceStart()
     return (QDateTime::currentMSecsSinceEpoch() * 1000000LL - t0) / 1000000LL;
 }
 
+// With BENCH_PHASES set, the time of each step on stderr.
+void phase(const char *name)
+{
+    if (qEnvironmentVariableIsSet("BENCH_PHASES"))
+        std::fprintf(stderr, "%6lld ms  %s\n", sinceStart(), name);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -42,8 +49,10 @@ int main(int argc, char *argv[])
     DesktopStart desktop({QStringLiteral("Norvela"), QStringLiteral("norvela"), QString()});
     if (const auto status = desktop.beforeApplication(argc, argv))
         return *status;
+    phase("main");
     GuiApplication app(argc, argv);
     desktop.applicationCreated();
+    phase("application");
 
     NorvelaProgram program;
     // Its own name, so that a Norvela running on the display is left alone.
@@ -51,9 +60,12 @@ int main(int argc, char *argv[])
     if (instance.handOverToRunningCopy([&program] { SingleInstance::bringToFront(program.FormMain.get()); }))
         return 1;
 
+    phase("single-copy check");
     NorvelaProgram::prepareApplication();
+    phase("application prepared");
     if (!program.startToMainWindow())
         return 1;
+    phase("main window built");
     program.FormMain->show();
     if (!QTest::qWaitForWindowExposed(program.FormMain.get()))
         return 1;
