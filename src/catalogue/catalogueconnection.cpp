@@ -1,5 +1,6 @@
 #include "catalogueconnection.h"
 
+#include "libpqcalls.h"
 #include "platformerror.h"
 
 #include <QAtomicInt>
@@ -10,7 +11,6 @@
 #include <QSqlQuery>
 #include <QUrl>
 
-#include <libpq-fe.h>
 #include <sys/statvfs.h>
 
 namespace {
@@ -155,11 +155,13 @@ QString CatalogueConnection::serverConnectOptions(const QString &address)
 {
     // libpq reads the address itself; what it holds is handed on as its
     // keywords, with a bounded wait for the server added.
+    const LibPqCalls &pq = LibPqCalls::get();
     char *parseError = nullptr;
-    PQconninfoOption *parsed = PQconninfoParse(address.toUtf8().constData(), &parseError);
+    PQconninfoOption *parsed = pq.conninfoParse(address.toUtf8().constData(), &parseError);
     if (!parsed) {
         const QString why = parseError ? QString::fromUtf8(parseError).trimmed() : QStringLiteral("out of memory");
-        PQfreemem(parseError);
+        if (parseError)
+            pq.freemem(parseError);
         throw PlatformError(QStringLiteral("'%1' is not a usable PostgreSQL address: %2").arg(address, why));
     }
     QStringList options;
@@ -184,7 +186,7 @@ QString CatalogueConnection::serverConnectOptions(const QString &address)
         value.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
         options.append(key + QStringLiteral("='") + value + u'\'');
     }
-    PQconninfoFree(parsed);
+    pq.conninfoFree(parsed);
     if (!refusal.isEmpty())
         throw PlatformError(refusal);
     if (!hasTimeout && qEnvironmentVariableIsEmpty("PGCONNECT_TIMEOUT"))
@@ -253,13 +255,13 @@ void CatalogueConnection::connectServer()
 bool CatalogueConnection::serverConnectionBad() const
 {
     PGconn *c = serverHandle(database());
-    return !c || PQstatus(c) != CONNECTION_OK;
+    return !c || LibPqCalls::get().status(c) != CONNECTION_OK;
 }
 
 bool CatalogueConnection::serverTransactionFailed() const
 {
     PGconn *c = serverHandle(database());
-    return c && PQtransactionStatus(c) == PQTRANS_INERROR;
+    return c && LibPqCalls::get().transactionStatus(c) == PQTRANS_INERROR;
 }
 
 void CatalogueConnection::reconnect()

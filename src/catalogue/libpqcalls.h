@@ -1,0 +1,21 @@
+#pragma once
+
+#include <libpq-fe.h>
+
+// The few libpq calls the catalogue makes itself, beside Qt's PostgreSQL
+// driver: parsing an address, and whether a connection or its transaction
+// failed. libpq is opened the first time a server catalogue is used, so a
+// program that reads a catalogue file never loads it, nor the TLS, Kerberos
+// and LDAP libraries it brings.
+struct LibPqCalls
+{
+    decltype(&PQconninfoParse) conninfoParse = nullptr;
+    decltype(&PQconninfoFree) conninfoFree = nullptr;
+    decltype(&PQfreemem) freemem = nullptr;
+    decltype(&PQstatus) status = nullptr;
+    decltype(&PQtransactionStatus) transactionStatus = nullptr;
+
+    // Opens libpq once; throws PlatformError naming the package when it
+    // cannot be opened.
+    static const LibPqCalls &get();
+};
