@@ -1,46 +1,18 @@
 // bench_bare: the bare Qt program Norvela's start-up is measured against.
 // One Persian label in Norvela's face and size, on a window the size of
 // Norvela's main window; it prints the time from its start to the window
-// on screen in ms and its peak memory in kB, and exits. It links Qt Widgets (and QtTest, as
-// bench_startup does, for the wait) and nothing of Norvela.
+// on screen in ms and its peak memory in kB, and exits. It links Qt Widgets
+// and nothing of Norvela.
+#include "startupclock.h"
+
 #include <QApplication>
-#include <QDateTime>
-#include <QFile>
 #include <QFont>
 #include <QLabel>
 #include <QScreen>
-#include <QTest>
+
 #include <cstdio>
 
-namespace {
-
-long peakKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-// Milliseconds from BENCH_T0 (the caller's clock when it started the
-// process, in ns since the epoch) to now.
-long long sinceStart()
-{
-    const long long t0 = qEnvironmentVariable("BENCH_T0").toLongLong();
-    return (QDateTime::currentMSecsSinceEpoch() * 1000000LL - t0) / 1000000LL;
-}
-
-// With BENCH_PHASES set, the time of each step on stderr.
-void phase(const char *name)
-{
-    if (qEnvironmentVariableIsSet("BENCH_PHASES"))
-        std::fprintf(stderr, "%6lld ms  %s\n", sinceStart(), name);
-}
-
-} // namespace
+using namespace StartupClock;
 
 int main(int argc, char *argv[])
 {
@@ -59,7 +31,7 @@ int main(int argc, char *argv[])
     label.setGeometry(free.x(), free.y(), free.width(), free.height() - 40);
     phase("label built");
     label.show();
-    if (!QTest::qWaitForWindowExposed(&label))
+    if (!waitUntilShown(&label))
         return 1;
     const long long shown = sinceStart();
     QCoreApplication::processEvents();

@@ -9,40 +9,11 @@
 #include "singleinstance.h"
 #include "tformmain.h"
 
-#include <QDateTime>
-#include <QFile>
-#include <QTest>
+#include "startupclock.h"
+
 #include <cstdio>
 
-namespace {
-
-long peakKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-// Milliseconds from BENCH_T0 (the caller's clock when it started the
-// process, in ns since the epoch) to now.
-long long sinceStart()
-{
-    const long long t0 = qEnvironmentVariable("BENCH_T0").toLongLong();
-    return (QDateTime::currentMSecsSinceEpoch() * 1000000LL - t0) / 1000000LL;
-}
-
-// With BENCH_PHASES set, the time of each step on stderr.
-void phase(const char *name)
-{
-    if (qEnvironmentVariableIsSet("BENCH_PHASES"))
-        std::fprintf(stderr, "%6lld ms  %s\n", sinceStart(), name);
-}
-
-} // namespace
+using namespace StartupClock;
 
 int main(int argc, char *argv[])
 {
@@ -67,13 +38,15 @@ int main(int argc, char *argv[])
         return 1;
     phase("main window built");
     program.FormMain->show();
-    if (!QTest::qWaitForWindowExposed(program.FormMain.get()))
+    if (!waitUntilShown(program.FormMain.get()))
         return 1;
     const long long shown = sinceStart();
+    phase("shown");
     // The memory is taken once every screen exists, as the program runs on.
     if (!program.createScreens())
         return 1;
     QCoreApplication::processEvents();
+    phase("screens made");
     std::printf("%lld %ld\n", shown, peakKb());
     return 0;
 }
