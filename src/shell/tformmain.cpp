@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QMenu>
 #include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QToolButton>
@@ -46,6 +47,21 @@ QPalette menuPalette(const QPalette &base)
     p.setColor(QPalette::Disabled, QPalette::Text, base.color(QPalette::Disabled, QPalette::WindowText));
     p.setColor(QPalette::Disabled, QPalette::WindowText, base.color(QPalette::Disabled, QPalette::WindowText));
     return p;
+}
+
+// The picture drawn once at the size it is shown, for every screen's pixel
+// ratio. An icon made from the file would keep the picture compressed and
+// parse it again at each size it is drawn.
+QPixmap pictureAt(const QString &file, QSize size)
+{
+    const qreal ratio = qApp->devicePixelRatio();
+    QPixmap pixmap((QSizeF(size) * ratio).toSize());
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QSvgRenderer renderer(file);
+    QPainter painter(&pixmap);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    return pixmap;
 }
 
 // A picture button that shows where the keyboard focus is: Tab moves among
@@ -142,7 +158,7 @@ QToolButton *TFormMain::makeButton(const QString &name, const QString &picture, 
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedSize(buttonWidth, height);
-    button->setIcon(QIcon(picture));
+    button->setIcon(QIcon(pictureAt(picture, QSize(buttonWidth, height))));
     button->setIconSize(QSize(buttonWidth, height));
     button->setAutoFillBackground(true);
     button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
@@ -195,19 +211,11 @@ void TFormMain::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
 }
 
-void TFormMain::paintEvent(QPaintEvent *)
+void TFormMain::paintEvent(QPaintEvent *event)
 {
-    const qreal ratio = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    if (m_backgroundPixmap.size() != pixels) {
-        m_backgroundPixmap = QPixmap(pixels);
-        m_backgroundPixmap.setDevicePixelRatio(ratio);
-        m_backgroundPixmap.fill(Qt::white);
-        QPainter picture(&m_backgroundPixmap);
-        m_background->render(&picture, QRectF(rect()));
-    }
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_backgroundPixmap);
+    painter.setClipRegion(event->region());
+    m_background->render(&painter, QRectF(rect()));
 }
 
 void TFormMain::contextMenuEvent(QContextMenuEvent *event)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPixmap>
 #include <QWidget>
 
 class QDialog;
@@ -48,11 +47,9 @@ private:
 
     const RegRec &m_settings;
     QString m_helpFile;
+    // Drawn straight into the window: the window's backing store keeps the
+    // frame, so a dialog moved over the window does not draw it again.
     QSvgRenderer *m_background = nullptr;
-    // The background as last drawn, at the window's size: a repaint (a
-    // dialog moved over the window) copies it instead of drawing the
-    // picture again.
-    QPixmap m_backgroundPixmap;
     QToolButton *m_btn[6] = {};
     QMenu *m_popup = nullptr;
     QAction *m_exit = nullptr;

@@ -79,6 +79,8 @@ private slots:
     void aliasesShowTheSameDrawing();
     void captionsShareOneFont_data();
     void captionsShareOneFont();
+    void outlinedTextDrawsAsItsSource_data();
+    void outlinedTextDrawsAsItsSource();
 };
 
 void TestPictures::initTestCase()
@@ -198,6 +200,59 @@ void TestPictures::captionsShareOneFont()
     for (auto it = fonts.cbegin(); it != fonts.cend(); ++it)
         found.append(it.key() + QStringLiteral(" in ") + it.value().join(QStringLiteral(", ")));
     QVERIFY2(fonts.size() == 1, qPrintable(found.join(QStringLiteral("; "))));
+}
+
+void TestPictures::outlinedTextDrawsAsItsSource_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"background", "btn1", "btn2", "btn3", "btn4", "btn5"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// The main window's pictures are compiled in with their text as outlines, so
+// that the window's first frame needs no font: each must hold no text and
+// draw as its source does, at the size the window shows it and at twice that.
+void TestPictures::outlinedTextDrawsAsItsSource()
+{
+    QFETCH(QString, name);
+    const QString compiled = QStringLiteral(":/shell/%1.svg").arg(name);
+    const QString source = QStringLiteral(NORVELA_ASSETS_DIR "/shell/%1.svg").arg(name);
+    QFile file(compiled);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray svg = file.readAll();
+    QVERIFY2(!svg.contains("<text"), qPrintable(compiled));
+    QFile original(source);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QVERIFY2(original.readAll().contains("<text"), qPrintable(source + QStringLiteral(": no text to outline")));
+
+    const QSize size = QSvgRenderer(source).defaultSize();
+    for (const QSize at : {size, size * 2}) {
+        const QImage expected = render(source, at);
+        const QImage actual = render(compiled, at);
+        QCOMPARE(actual.size(), expected.size());
+        // Edges may differ by antialiasing; misplaced or missing text would
+        // differ over whole glyphs.
+        qint64 difference = 0;
+        qint64 pixelsOff = 0;
+        for (int y = 0; y < at.height(); ++y) {
+            const auto *a = reinterpret_cast<const QRgb *>(actual.constScanLine(y));
+            const auto *e = reinterpret_cast<const QRgb *>(expected.constScanLine(y));
+            for (int x = 0; x < at.width(); ++x) {
+                const int d = qAbs(qRed(a[x]) - qRed(e[x])) + qAbs(qGreen(a[x]) - qGreen(e[x]))
+                              + qAbs(qBlue(a[x]) - qBlue(e[x])) + qAbs(qAlpha(a[x]) - qAlpha(e[x]));
+                difference += d;
+                if (d > 96)
+                    ++pixelsOff;
+            }
+        }
+        const qint64 pixels = qint64(at.width()) * at.height();
+        QVERIFY2(difference < pixels, qPrintable(QStringLiteral("%1 at %2x%3: mean difference %4")
+                                                     .arg(name).arg(at.width()).arg(at.height())
+                                                     .arg(double(difference) / double(pixels))));
+        QVERIFY2(pixelsOff < pixels / 1000, qPrintable(QStringLiteral("%1 at %2x%3: %4 pixels differ")
+                                                          .arg(name).arg(at.width()).arg(at.height())
+                                                          .arg(pixelsOff)));
+    }
 }
 
 QTEST_MAIN(TestPictures)
