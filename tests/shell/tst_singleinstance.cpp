@@ -153,6 +153,8 @@ private slots:
         QTest::newRow("another line") << QByteArray("hello\n") << QByteArray() << 0 << false;
         QTest::newRow("the request in two lines") << QByteArray("fr\nont\n") << QByteArray() << 0 << false;
         QTest::newRow("no line end, then gone") << QByteArray("front") << QByteArray() << 0 << true;
+        // The first copy must not wait in its event loop for the rest.
+        QTest::newRow("part of a line, then silence") << QByteArray("fro") << QByteArray() << 0 << false;
         QTest::newRow("no line end, ever") << QByteArray(4096, 'x') << QByteArray() << 0 << false;
         QTest::newRow("binary") << QByteArray("\0\xff\n", 3) << QByteArray() << 0 << false;
         // Closed by the first copy after a few seconds of waiting.
