@@ -195,7 +195,8 @@ Listener listenAt(const QString &name, const QString &program)
 class SingleInstance::Client : public QObject
 {
 public:
-    Client(int fd, SingleInstance *owner) : QObject(owner), m_fd(fd), m_owner(owner), m_readable(fd, QSocketNotifier::Read)
+    Client(int fd, SingleInstance *owner)
+        : QObject(owner), m_fd(fd), m_owner(owner), m_readable(fd, QSocketNotifier::Read)
     {
         connect(&m_readable, &QSocketNotifier::activated, this, &Client::read);
         m_timeout.setSingleShot(true);
