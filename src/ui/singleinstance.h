@@ -4,13 +4,14 @@
 #include <QString>
 #include <functional>
 
-class QLocalServer;
+class QSocketNotifier;
 class QWidget;
 
 // One running copy of a program per user and display. A copy started while
 // another runs asks that one to come to the front and then ends; the first
 // copy listens on a local socket named after the program, the user and the
-// display. Without a display (offscreen) every copy runs on its own.
+// display. Without a display (offscreen) every copy runs on its own, and so
+// does a copy whose socket path is too long for a local socket.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -31,8 +32,17 @@ public:
     static void bringToFront(QWidget *mainWindow);
 
 private:
+    class Client;
+
+    void acceptClients();
+
     QString m_program;
     QString m_name;
-    QLocalServer *m_server = nullptr;
+    int m_listener = -1;
+    QSocketNotifier *m_accept = nullptr;
+    // The socket file this copy made; another copy's file of the same name
+    // is left alone when this one ends.
+    unsigned long long m_socketDevice = 0;
+    unsigned long long m_socketInode = 0;
     std::function<void()> m_bringToFront;
 };
