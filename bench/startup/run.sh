@@ -4,7 +4,9 @@
 # label in the same face and size), both on the same display.
 #   bench/startup/run.sh BUILD-FOLDER [RUNS]
 # Starts its own Xvfb (stopped at the end) unless DISPLAY is set; without
-# Xvfb it runs on the offscreen platform.
+# Xvfb it runs on the offscreen platform. The Xvfb does not reset itself
+# when a program leaves it (-noreset), as a desktop's server with a window
+# manager connected never does: each start then pays only its own way.
 set -euo pipefail
 build=${1:?usage: run.sh BUILD-FOLDER [RUNS]}
 runs=${2:-15}
@@ -30,7 +32,7 @@ if [ -z "${DISPLAY:-}" ]; then
         while [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; do
             number=$((number + 1))
         done
-        Xvfb ":$number" -screen 0 1366x768x24 -nolisten tcp 2>/dev/null &
+        Xvfb ":$number" -screen 0 1366x768x24 -nolisten tcp -noreset 2>/dev/null &
         xvfb_pid=$!
         for _ in $(seq 100); do
             [ -e "/tmp/.X11-unix/X$number" ] && break
@@ -46,24 +48,21 @@ else
     display="DISPLAY=$DISPLAY"
 fi
 
-measure() {
-    local mode=$1 times=() mems=()
-    local program=$bare
-    [ "$mode" = bare ] || program=$bin
-    for _ in $(seq "$runs"); do
-        local ms kb
-        read -r ms kb < <(BENCH_T0=$(date +%s%N) "$program")
-        times+=("$ms")
-        mems+=("$kb")
-    done
-    local t m
-    t=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p")
-    m=$(printf '%s\n' "${mems[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p")
-    echo "$mode $t $m"
-}
+median() { sort -n | sed -n "$(((runs + 1) / 2))p"; }
 
-read -r _ bare_ms bare_kb < <(measure bare)
-read -r _ norvela_ms norvela_kb < <(measure norvela)
+# The two programs take turns, so that whatever else the machine does in
+# the meantime weighs on both alike.
+bare_ms=() bare_kb=() norvela_ms=() norvela_kb=()
+for _ in $(seq "$runs"); do
+    read -r ms kb < <(BENCH_T0=$(date +%s%N) "$bare")
+    bare_ms+=("$ms") bare_kb+=("$kb")
+    read -r ms kb < <(BENCH_T0=$(date +%s%N) "$bin")
+    norvela_ms+=("$ms") norvela_kb+=("$kb")
+done
+bare_ms=$(printf '%s\n' "${bare_ms[@]}" | median)
+bare_kb=$(printf '%s\n' "${bare_kb[@]}" | median)
+norvela_ms=$(printf '%s\n' "${norvela_ms[@]}" | median)
+norvela_kb=$(printf '%s\n' "${norvela_kb[@]}" | median)
 echo "$runs runs each on $display"
 echo "bare window:  median ${bare_ms} ms, peak ${bare_kb} kB"
 echo "Norvela:      median ${norvela_ms} ms, peak ${norvela_kb} kB"

@@ -9,12 +9,10 @@
 #include <QList>
 #include <QMutex>
 
-#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/socket.h>
-#include <sys/un.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -56,9 +54,14 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
                    QString::fromUtf8(context.category), text, context.line});
 }
 
-// An X display on this machine listens on a socket named after its number;
-// whether anything listens there is answered at once, without X's own
-// library. A display on another host is left for Qt to reach.
+// An X display on this machine listens on a socket named after its number,
+// in the file system, in Linux's abstract namespace, or both. Whether one is
+// there is read without connecting: a connection opened and closed again
+// would be the server's last client going, and Xvfb then resets itself
+// while Qt waits for it (tens of milliseconds at every start). A display
+// on another host is left for Qt to reach, and so is one this check cannot
+// see (a container's bind-mounted socket); should Qt fail, its failure
+// becomes the same no-display line.
 bool xDisplayListens(const QString &display)
 {
     const QString name = display.startsWith(QStringLiteral("unix:")) ? display.mid(4) : display;
@@ -70,21 +73,10 @@ bool xDisplayListens(const QString &display)
     if (!ok)
         return true;
     const QByteArray path = "/tmp/.X11-unix/X" + number.toLatin1();
-    for (const bool abstract : {true, false}) {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0)
-            return true;
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const size_t offset = abstract ? 1 : 0;
-        std::memcpy(address.sun_path + offset, path.constData(), size_t(path.size()));
-        const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + offset + size_t(path.size()));
-        const bool connected = ::connect(fd, reinterpret_cast<sockaddr *>(&address), length) == 0;
-        ::close(fd);
-        if (connected)
-            return true;
-    }
-    return false;
+    struct stat file;
+    if (::stat(path.constData(), &file) == 0 && S_ISSOCK(file.st_mode))
+        return true;
+    return DesktopStart::abstractSocketListens(path);
 }
 
 bool waylandListens()
@@ -97,6 +89,27 @@ bool waylandListens()
 }
 
 } // namespace
+
+bool DesktopStart::abstractSocketListens(const QByteArray &name)
+{
+    // Lines of /proc/net/unix: "Num RefCount Protocol Flags Type St Inode
+    // Path", an abstract name shown with a leading '@'; flags 00010000 mark
+    // a socket that accepts connections.
+    FILE *table = std::fopen("/proc/net/unix", "re");
+    if (!table)
+        return false;
+    const QByteArray wanted = '@' + name;
+    bool found = false;
+    char *line = nullptr;
+    size_t capacity = 0;
+    while (!found && ::getline(&line, &capacity, table) > 0) {
+        const QList<QByteArray> fields = QByteArray(line).simplified().split(' ');
+        found = fields.size() >= 8 && fields.at(7) == wanted && fields.at(3) == "00010000";
+    }
+    std::free(line);
+    std::fclose(table);
+    return found;
+}
 
 DesktopStart::DesktopStart(Program program) : m_program(std::move(program)) {}
 

@@ -39,6 +39,10 @@ public:
     // why, in a few words ("DISPLAY is not set").
     static std::optional<QString> missingDisplay(const QString &platform, const QString &displayArgument = {});
 
+    // Whether a socket in Linux's abstract namespace named name accepts
+    // connections, read from /proc/net/unix without connecting to it.
+    static bool abstractSocketListens(const QByteArray &name);
+
     QString noDisplayLine(const QString &why) const;
 
 private:
