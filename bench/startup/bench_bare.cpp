@@ -31,6 +31,7 @@ int main(int argc, char *argv[])
     label.setGeometry(free.x(), free.y(), free.width(), free.height() - 40);
     phase("label built");
     label.show();
+    phase("show() returned");
     if (!waitUntilShown(&label))
         return 1;
     const long long shown = sinceStart();

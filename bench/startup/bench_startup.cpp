@@ -38,6 +38,7 @@ int main(int argc, char *argv[])
         return 1;
     phase("main window built");
     program.FormMain->show();
+    phase("show() returned");
     if (!waitUntilShown(program.FormMain.get()))
         return 1;
     const long long shown = sinceStart();
