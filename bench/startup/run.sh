@@ -26,6 +26,9 @@ printf 'Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\No
     "$(dirname "$catalogue")" >"$config/Norvela1/HKEY_CURRENT_USER.reg"
 export XDG_CONFIG_HOME="$config"
 export XDG_RUNTIME_DIR="$config"
+# A cache of its own: the first start draws the main window's background and
+# keeps it, the later ones copy it, as a user's starts after the first do.
+export XDG_CACHE_HOME="$config/cache"
 if [ -z "${DISPLAY:-}" ]; then
     if command -v Xvfb >/dev/null; then
         number=100

@@ -2,6 +2,7 @@
 
 #include "installsettings.h"
 #include "launchexternal.h"
+#include "picturecache.h"
 #include "windowplace.h"
 
 #include <QAction>
@@ -9,6 +10,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QFile>
 #include <QPalette>
 #include <QFont>
 #include <QMenu>
@@ -16,6 +18,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QSvgRenderer>
+#include <QThreadPool>
 #include <QToolButton>
 
 namespace {
@@ -91,13 +94,16 @@ protected:
 } // namespace
 
 TFormMain::TFormMain(const RegRec &installSettings, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_settings(installSettings)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      m_settings(installSettings),
+      m_cacheFolder(PictureCache::defaultFolder())
 {
     setObjectName(QStringLiteral("TFormMain"));
     setLayoutDirection(Qt::RightToLeft);
     resize(designWidth, designHeight);
-    m_background = new QSvgRenderer(QStringLiteral(":/shell/background.svg"), this);
-    m_background->setObjectName(QStringLiteral("Image1"));
+    QFile background(QStringLiteral(":/shell/background.svg"));
+    if (background.open(QIODevice::ReadOnly))
+        m_backgroundSvg = background.readAll();
 
     m_btn[5] = makeButton(QStringLiteral("btn5"), QStringLiteral(":/shell/btn5.svg"), 57);
     m_btn[4] = makeButton(QStringLiteral("btn4"), QStringLiteral(":/shell/btn4.svg"), 57);
@@ -142,6 +148,8 @@ TFormMain::TFormMain(const RegRec &installSettings, QWidget *parent)
     connect(m_help, &QAction::triggered, this, &TFormMain::openHelp);
     addAction(m_help);
 }
+
+TFormMain::~TFormMain() = default;
 
 void TFormMain::openHelp()
 {
@@ -215,7 +223,25 @@ void TFormMain::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setClipRegion(event->region());
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (!m_backgroundCache || m_cachePixels != pixels || m_cachedIn != m_cacheFolder) {
+        m_backgroundCache = std::make_unique<PictureCache>(m_cacheFolder, m_backgroundSvg, pixels);
+        m_cachePixels = pixels;
+        m_cachedIn = m_cacheFolder;
+    }
+    if (m_backgroundCache->draw(painter, ratio))
+        return;
+    if (!m_background) {
+        m_background = new QSvgRenderer(m_backgroundSvg, this);
+        m_background->setObjectName(QStringLiteral("Image1"));
+    }
     m_background->render(&painter, QRectF(rect()));
+    // Kept for the next start, drawn once more off the window's thread.
+    if (!m_cacheStored.contains(m_backgroundCache->fileName())) {
+        m_cacheStored.insert(m_backgroundCache->fileName());
+        QThreadPool::globalInstance()->start([cache = *m_backgroundCache] { cache.store(); });
+    }
 }
 
 void TFormMain::contextMenuEvent(QContextMenuEvent *event)

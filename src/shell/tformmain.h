@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QSet>
 #include <QWidget>
+
+#include <memory>
 
 class QDialog;
 class QMenu;
 class QAction;
 class QToolButton;
+class PictureCache;
 class QSvgRenderer;
 struct RegRec;
 
@@ -15,6 +19,11 @@ class TFormMain : public QWidget
     Q_OBJECT
 public:
     explicit TFormMain(const RegRec &installSettings, QWidget *parent = nullptr);
+    ~TFormMain() override;
+
+    // Where the background drawn at the window's size is kept between runs
+    // (the user's cache folder unless set).
+    void setPictureCacheFolder(const QString &folder) { m_cacheFolder = folder; }
 
     // The screens its buttons open; they are created after the main window.
     void setScreens(QDialog *selCalc, QDialog *tree, QDialog *call);
@@ -47,9 +56,17 @@ private:
 
     const RegRec &m_settings;
     QString m_helpFile;
-    // Drawn straight into the window: the window's backing store keeps the
-    // frame, so a dialog moved over the window does not draw it again.
+    // The background: copied from the picture kept from an earlier run when
+    // there is one for the window's size, else drawn straight into the
+    // window (and kept for the next run). The window's backing store keeps
+    // each frame, so a dialog moved over the window draws nothing again.
+    QByteArray m_backgroundSvg;
     QSvgRenderer *m_background = nullptr;
+    QString m_cacheFolder;
+    std::unique_ptr<PictureCache> m_backgroundCache;
+    QSize m_cachePixels;
+    QString m_cachedIn;
+    QSet<QString> m_cacheStored;
     QToolButton *m_btn[6] = {};
     QMenu *m_popup = nullptr;
     QAction *m_exit = nullptr;

@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QSvgRenderer>
+#include <QThreadPool>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -244,6 +246,33 @@ private slots:
                     QVERIFY2(it.key()->grab().toImage() == it.value(), qPrintable(it.key()->objectName()));
         }
         QCOMPARE(reached.size(), 5);
+    }
+
+    // The background drawn at the first start is kept; the next start copies
+    // it instead of drawing the picture again, and shows the same frame.
+    void theBackgroundIsKeptForTheNextStart()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("cache"));
+        RegRec settings;
+        QImage first;
+        {
+            TFormMain w(settings);
+            w.setPictureCacheFolder(folder);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            first = w.grab().toImage();
+            QVERIFY(w.findChild<QSvgRenderer *>(QStringLiteral("Image1")));
+        }
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
+
+        TFormMain w(settings);
+        w.setPictureCacheFolder(folder);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.grab().toImage(), first);
+        // Nothing was drawn from the picture itself.
+        QVERIFY(!w.findChild<QSvgRenderer *>(QStringLiteral("Image1")));
     }
 
     // The popup menu's one item reads as in any left-to-right menu: the

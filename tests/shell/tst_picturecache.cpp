@@ -1,0 +1,146 @@
+#include "picturecache.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The kept copy of a drawn picture: it draws exactly what the SVG draws, and
+// a file that is not a whole copy of the right picture is never drawn.
+class TestPictureCache : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QByteArray m_svg;
+
+    static QImage blank(QSize pixels)
+    {
+        QImage image(pixels, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        return image;
+    }
+
+    // What the picture cache draws onto a black image, or a null image when
+    // it draws nothing.
+    static QImage drawn(const PictureCache &cache, QSize pixels)
+    {
+        QImage image = blank(pixels);
+        QPainter painter(&image);
+        if (!cache.draw(painter, 1.0))
+            return {};
+        painter.end();
+        return image;
+    }
+
+    QImage rendered(QSize pixels) const
+    {
+        QImage image = blank(pixels);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QSvgRenderer(m_svg).render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
+        return image;
+    }
+
+    static QByteArray contents(const QString &file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static void overwrite(const QString &file, const QByteArray &bytes)
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(bytes), bytes.size());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Q_INIT_RESOURCE(pictures);
+        QFile svg(QStringLiteral(":/shell/background.svg"));
+        QVERIFY(svg.open(QIODevice::ReadOnly));
+        m_svg = svg.readAll();
+    }
+
+    void keptPictureDrawsAsTheSvg_data()
+    {
+        QTest::addColumn<QSize>("pixels");
+        QTest::newRow("1366x728") << QSize(1366, 728);
+        QTest::newRow("odd size") << QSize(641, 377);
+    }
+
+    void keptPictureDrawsAsTheSvg()
+    {
+        QFETCH(QSize, pixels);
+        const QString folder = m_dir.filePath(QStringLiteral("same"));
+        const PictureCache cache(folder, m_svg, pixels);
+        QVERIFY(drawn(cache, pixels).isNull());
+        QCOMPARE(cache.store(), QString());
+        QVERIFY(QFile::exists(cache.fileName()));
+        QCOMPARE(drawn(cache, pixels), rendered(pixels));
+    }
+
+    // Another size or another picture finds no file; storing one removes the
+    // files kept for others.
+    void onlyThePictureInUseIsKept()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("sizes"));
+        const PictureCache small(folder, m_svg, QSize(300, 200));
+        const PictureCache large(folder, m_svg, QSize(600, 400));
+        const PictureCache other(folder, m_svg + "<!-- changed -->", QSize(300, 200));
+        QCOMPARE(small.store(), QString());
+        QVERIFY(drawn(large, QSize(600, 400)).isNull());
+        QVERIFY(drawn(other, QSize(300, 200)).isNull());
+        QCOMPARE(large.store(), QString());
+        QVERIFY(!QFile::exists(small.fileName()));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(large.fileName()).fileName()});
+    }
+
+    void damagedFilesAreNotDrawn_data()
+    {
+        QTest::addColumn<int>("damage");
+        QTest::newRow("cut short") << 0;
+        QTest::newRow("one byte more") << 1;
+        QTest::newRow("another header") << 2;
+        QTest::newRow("another width in the header") << 3;
+        QTest::newRow("empty") << 4;
+    }
+
+    void damagedFilesAreNotDrawn()
+    {
+        QFETCH(int, damage);
+        const QSize pixels(200, 100);
+        const PictureCache cache(m_dir.filePath(QStringLiteral("damaged")), m_svg, pixels);
+        QCOMPARE(cache.store(), QString());
+        QByteArray bytes = contents(cache.fileName());
+        switch (damage) {
+        case 0: bytes.chop(4); break;
+        case 1: bytes.append('\0'); break;
+        case 2: bytes[0] = 'X'; break;
+        case 3: bytes[16] = char(bytes[16] + 1); break;
+        case 4: bytes.clear(); break;
+        }
+        overwrite(cache.fileName(), bytes);
+        QVERIFY(drawn(cache, pixels).isNull());
+        // Drawn and stored again, it is whole once more.
+        QCOMPARE(cache.store(), QString());
+        QCOMPARE(drawn(cache, pixels), rendered(pixels));
+    }
+
+    void aFolderThatCannotBeMadeIsSaid()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("a-file"));
+        overwrite(file, "not a folder");
+        const PictureCache cache(file + QStringLiteral("/inside"), m_svg, QSize(50, 40));
+        QVERIFY(!cache.store().isEmpty());
+        QVERIFY(drawn(cache, QSize(50, 40)).isNull());
+    }
+};
+
+QTEST_MAIN(TestPictureCache)
+#include "tst_picturecache.moc"
