@@ -235,21 +235,8 @@ private:
     {
         if (value.isNull() || value.toString().trimmed().isEmpty())
             return std::nullopt;
-        bool ok = false;
-        const double d = value.toDouble(&ok);
-        if (!ok) {
-            add(table, id, flow, QStringLiteral("%1 '%2' is not a number").arg(column, value.toString()));
-            return std::nullopt;
-        }
-        if (!std::isfinite(d)) {
-            add(table, id, flow, QStringLiteral("%1 '%2' is not a finite number").arg(column, value.toString()));
-            return std::nullopt;
-        }
-        if (d < 0) {
-            add(table, id, flow, QStringLiteral("%1 %2 is below zero").arg(column, valueText(value)));
-            return std::nullopt;
-        }
-        if (d > highest) {
+        const std::optional<double> d = number(table, id, flow, column, value, Kind::Measure);
+        if (d && *d > highest) {
             add(table, id, flow,
                 QStringLiteral("%1 %2 is above %3").arg(column, valueText(value), NumberText::formatGeneral(highest)));
             return std::nullopt;

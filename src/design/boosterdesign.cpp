@@ -1,6 +1,7 @@
 #include "boosterdesign.h"
 
 #include "designdata.h"
+#include "fixednumber.h"
 
 #include <QJsonArray>
 #include <algorithm>
@@ -12,14 +13,7 @@ namespace {
 
 QString num(double v, int decimals = 2)
 {
-    QString text = QString::number(v, 'f', decimals);
-    if (text.contains(u'.')) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
-    }
-    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+    return fixedNumber(v, decimals);
 }
 
 [[noreturn]] void refuse(const QString &input, const QString &message, const QString &persian)

@@ -2,6 +2,7 @@
 
 #include "designdata.h"
 #include "designreport.h"
+#include "fixednumber.h"
 #include "messagebox.h"
 
 #include <QCheckBox>
@@ -55,23 +56,12 @@ std::optional<double> number(const QLineEdit *edit, const QString &input, const 
     return v;
 }
 
-QString shortNumber(double v, int decimals)
-{
-    QString text = QString::number(v, 'f', decimals);
-    if (text.contains(u'.')) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
-    }
-    return text;
-}
 
 QString quantityText(const Design::Quantity &q)
 {
     if (!q.text.isEmpty())
         return q.label;
-    QString text = q.label + QStringLiteral(": ") + QChar(0x2066) + shortNumber(q.value, q.decimals);
+    QString text = q.label + QStringLiteral(": ") + QChar(0x2066) + fixedNumber(q.value, q.decimals);
     if (!q.unit.isEmpty())
         text += u' ' + q.unit;
     return text + QChar(0x2069);
@@ -416,7 +406,7 @@ void TForm_Design::recompute()
     m_dutyPoint->setText(QStringLiteral("نقطه کار هر یک از %1 پمپ اصلی: %2")
                              .arg(m_result->duty)
                              .arg(ltr(QStringLiteral("Q = %1 m³/h, H = %2 m")
-                                          .arg(shortNumber(m_result->perPumpFlow, 2), shortNumber(m_result->perPumpHead, 1)))));
+                                          .arg(fixedNumber(m_result->perPumpFlow, 2), fixedNumber(m_result->perPumpHead, 1)))));
 }
 
 void TForm_Design::setChosenPump(const QString &name, const PumpCurve &curve)

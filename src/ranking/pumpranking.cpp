@@ -24,15 +24,6 @@ double parsed(const QString &text)
     return NumberText::parseUserFloat(text);
 }
 
-MatchOutcome messageOutcome(const QString &text, MatchOutcome::Focus focus)
-{
-    MatchOutcome o;
-    o.kind = MatchOutcome::Kind::Message;
-    o.text = text;
-    o.focus = focus;
-    return o;
-}
-
 // The class-rating flow of a series for flow q: q itself when it is one of
 // the series' flows, else the lower flow the dialog's bracketing gives.
 double lowerFlowOf(const std::vector<double> &flows, double q)
@@ -147,7 +138,7 @@ SearchResult searchSeries(CatalogueConnection &connection, const QStringList &ta
     using Focus = MatchOutcome::Focus;
     SearchResult result;
     if (flowText.isEmpty()) {
-        result.outcome = messageOutcome(MatchTexts::enterFlow, Focus::Flow);
+        result.outcome = MatchOutcome::message(MatchTexts::enterFlow, Focus::Flow);
         return result;
     }
     bool ok = false;
@@ -173,14 +164,14 @@ SearchResult searchSeries(CatalogueConnection &connection, const QStringList &ta
     if (minFlow > maxFlow)
         minFlow = maxFlow = 0;
     if (flow < minFlow || flow > maxFlow) {
-        result.outcome = messageOutcome(MatchTexts::flowRangeHead + NumberText::formatGeneral(minFlow)
+        result.outcome = MatchOutcome::message(MatchTexts::flowRangeHead + NumberText::formatGeneral(minFlow)
                                             + MatchTexts::rangeSeparator + NumberText::formatGeneral(maxFlow)
                                             + MatchTexts::rangeTail,
                                         Focus::Flow);
         return result;
     }
     if (pressureText.isEmpty()) {
-        result.outcome = messageOutcome(MatchTexts::enterPressure, Focus::Pressure);
+        result.outcome = MatchOutcome::message(MatchTexts::enterPressure, Focus::Pressure);
         return result;
     }
     const double pressure = NumberText::tryParseUserFloat(pressureText, &ok);

@@ -31,4 +31,14 @@ struct MatchOutcome
     qint64 idPump = 0;
     qint32 efficiencyClass = 0;
     EfficiencyHint hint;
+
+    // Text for the message dialog, then the focus.
+    static MatchOutcome message(const QString &text, Focus focus)
+    {
+        MatchOutcome o;
+        o.kind = Kind::Message;
+        o.text = text;
+        o.focus = focus;
+        return o;
+    }
 };

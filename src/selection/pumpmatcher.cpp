@@ -30,15 +30,6 @@ double convert(const QString &text)
     return value;
 }
 
-MatchOutcome message(const QString &text, MatchOutcome::Focus focus)
-{
-    MatchOutcome o;
-    o.kind = MatchOutcome::Kind::Message;
-    o.text = text;
-    o.focus = focus;
-    return o;
-}
-
 const QString cCate = QStringLiteral("Cate");
 
 } // namespace
@@ -72,7 +63,7 @@ struct PumpMatcher::Run
 
     MatchOutcome upperFlowMessage() const
     {
-        return message(MatchTexts::upperFlowHead + texts.right + MatchTexts::upperFlowTail,
+        return MatchOutcome::message(MatchTexts::upperFlowHead + texts.right + MatchTexts::upperFlowTail,
                        MatchOutcome::Focus::None);
     }
 
@@ -151,15 +142,15 @@ MatchOutcome PumpMatcher::Run::start()
     using F = MatchOutcome::Focus;
     // Only the empty text counts as missing; blanks go on to the conversion.
     if (texts.flow.isEmpty())
-        return message(MatchTexts::enterFlow, F::Flow);
+        return MatchOutcome::message(MatchTexts::enterFlow, F::Flow);
     Q = convert(texts.flow);
     if (Q < context.MinFlow || Q > context.MaxFlow)
-        return message(MatchTexts::flowRangeHead + NumberText::formatGeneral(context.MinFlow)
+        return MatchOutcome::message(MatchTexts::flowRangeHead + NumberText::formatGeneral(context.MinFlow)
                            + MatchTexts::rangeSeparator + NumberText::formatGeneral(context.MaxFlow)
                            + MatchTexts::rangeTail,
                        F::Flow);
     if (texts.pressure.isEmpty())
-        return message(MatchTexts::enterPressure, F::Pressure);
+        return MatchOutcome::message(MatchTexts::enterPressure, F::Pressure);
 
     flows = dm.flowTable(table());
     const bool catalogueFlow = flows->hasFlow(Q);
@@ -174,7 +165,7 @@ MatchOutcome PumpMatcher::Run::start()
     const double maxW = range->max;
     P = convert(texts.pressure);
     if (P < minW || P > maxW)
-        return message(MatchTexts::pressureRangeHead + NumberText::formatGeneral(minW)
+        return MatchOutcome::message(MatchTexts::pressureRangeHead + NumberText::formatGeneral(minW)
                            + MatchTexts::rangeSeparator + NumberText::formatGeneral(maxW)
                            + MatchTexts::rangeTail,
                        F::Pressure);

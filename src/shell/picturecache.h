@@ -22,6 +22,8 @@ public:
     PictureCache(const QString &folder, const QByteArray &svg, QSize pixels);
 
     QString fileName() const { return m_file; }
+    QString folder() const { return m_folder; }
+    QSize pixels() const { return m_pixels; }
 
     // Draws the kept picture at (0, 0) with the painter's device pixel
     // ratio; false, drawing nothing, when there is none to draw.

@@ -225,11 +225,8 @@ void TFormMain::paintEvent(QPaintEvent *event)
     painter.setClipRegion(event->region());
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    if (!m_backgroundCache || m_cachePixels != pixels || m_cachedIn != m_cacheFolder) {
+    if (!m_backgroundCache || m_backgroundCache->pixels() != pixels || m_backgroundCache->folder() != m_cacheFolder)
         m_backgroundCache = std::make_unique<PictureCache>(m_cacheFolder, m_backgroundSvg, pixels);
-        m_cachePixels = pixels;
-        m_cachedIn = m_cacheFolder;
-    }
     if (m_backgroundCache->draw(painter, ratio))
         return;
     if (!m_background) {

@@ -64,8 +64,6 @@ private:
     QSvgRenderer *m_background = nullptr;
     QString m_cacheFolder;
     std::unique_ptr<PictureCache> m_backgroundCache;
-    QSize m_cachePixels;
-    QString m_cachedIn;
     QSet<QString> m_cacheStored;
     QToolButton *m_btn[6] = {};
     QMenu *m_popup = nullptr;

@@ -8,6 +8,7 @@
 // The text lines must be single-line <text> elements that are direct
 // children of <svg>, their style given as attributes; a font they name must
 // be installed.
+#include "fixednumber.h"
 #include "safefile.h"
 
 #include <QFile>
@@ -88,13 +89,6 @@ private:
     mutable PathRecorder m_engine;
 };
 
-QString number(qreal v)
-{
-    QString text = QString::number(v, 'f', 2);
-    while (text.contains(u'.') && (text.endsWith(u'0') || text.endsWith(u'.')))
-        text.chop(1);
-    return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
-}
 
 QString pathData(const QList<QPainterPath> &paths)
 {
@@ -104,16 +98,16 @@ QString pathData(const QList<QPainterPath> &paths)
             const QPainterPath::Element e = path.elementAt(i);
             switch (e.type) {
             case QPainterPath::MoveToElement:
-                d += u'M' + number(e.x) + u' ' + number(e.y);
+                d += u'M' + fixedNumber(e.x) + u' ' + fixedNumber(e.y);
                 break;
             case QPainterPath::LineToElement:
-                d += u'L' + number(e.x) + u' ' + number(e.y);
+                d += u'L' + fixedNumber(e.x) + u' ' + fixedNumber(e.y);
                 break;
             case QPainterPath::CurveToElement: {
                 const QPainterPath::Element c2 = path.elementAt(i + 1);
                 const QPainterPath::Element end = path.elementAt(i + 2);
-                d += u'C' + number(e.x) + u' ' + number(e.y) + u' ' + number(c2.x) + u' ' + number(c2.y) + u' '
-                     + number(end.x) + u' ' + number(end.y);
+                d += u'C' + fixedNumber(e.x) + u' ' + fixedNumber(e.y) + u' ' + fixedNumber(c2.x) + u' ' + fixedNumber(c2.y) + u' '
+                     + fixedNumber(end.x) + u' ' + fixedNumber(end.y);
                 i += 2;
                 break;
             }

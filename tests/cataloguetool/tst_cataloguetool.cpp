@@ -1,5 +1,6 @@
 #include "csvtext.h"
 #include "fullfilesystem.h"
+#include "programrun.h"
 #include "testcatalogue.h"
 
 #include <QDir>
@@ -25,19 +26,16 @@ struct Run
     QString err;
 };
 
-Run runProgram(const QString &program, const QStringList &arguments)
+// A program run with its output read as text.
+Run runText(const QString &program, const QStringList &arguments)
 {
-    QProcess p;
-    p.start(program, arguments);
-    if (!p.waitForFinished(120000))
-        p.kill();
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    const ProgramRun r = runProgram(program, arguments);
+    return {r.exitCode, QString::fromUtf8(r.out), r.err};
 }
 
 Run tool(const QStringList &arguments)
 {
-    return runProgram(QStringLiteral(CATALOGUE_TOOL), arguments);
+    return runText(QStringLiteral(CATALOGUE_TOOL), arguments);
 }
 
 QByteArray contents(const QString &file)
@@ -299,7 +297,7 @@ void TestCatalogueTool::importMdbCopiesEveryTableAsMdbExportPrintsIt()
     QVERIFY2(run.out.contains(QStringLiteral("copied 9 tables")), qPrintable(run.out));
     QVERIFY2(run.out.contains(QStringLiteral("not a pump catalogue")), qPrintable(run.out));
 
-    const Run tables = runProgram(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), QStringLiteral(NWIND_MDB)});
+    const Run tables = runText(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), QStringLiteral(NWIND_MDB)});
     QCOMPARE(tables.status, 0);
     const QStringList names = tables.out.split(u'\n', Qt::SkipEmptyParts);
     const Db db(out);
@@ -310,7 +308,7 @@ void TestCatalogueTool::importMdbCopiesEveryTableAsMdbExportPrintsIt()
     for (const QString &table : names) {
         // Dates as the tool writes them, binary data in hexadecimal; the
         // rest as mdb-export prints it by default.
-        const Run exported = runProgram(mdbExport, {QStringLiteral("-T"), QStringLiteral("%Y-%m-%d %H:%M:%S"),
+        const Run exported = runText(mdbExport, {QStringLiteral("-T"), QStringLiteral("%Y-%m-%d %H:%M:%S"),
                                                     QStringLiteral("-b"), QStringLiteral("hex"),
                                                     QStringLiteral(NWIND_MDB), table});
         QCOMPARE(exported.status, 0);
@@ -668,7 +666,7 @@ void TestCatalogueTool::checkAnswersAsNorvelaSelect()
     QVERIFY2((run.out + run.err).contains(says), qPrintable(run.out + run.err));
     if (damage == QStringLiteral("missing"))
         return;   // norvela-select answers 2 for a catalogue it cannot open
-    const Run select = runProgram(QStringLiteral(NORVELA_SELECT), {QStringLiteral("--check"), file});
+    const Run select = runText(QStringLiteral(NORVELA_SELECT), {QStringLiteral("--check"), file});
     QCOMPARE(select.status, run.status);
     QCOMPARE(run.out, select.out);
 }

@@ -1,3 +1,5 @@
+#include "programrun.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,12 +32,9 @@ private:
     };
     static Run run(const QStringList &args)
     {
-        QProcess p;
-        p.start(QStringLiteral(NORVELA_DESIGN), args);
-        if (!p.waitForFinished(60000))
-            return {};
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-                QString::fromUtf8(p.readAllStandardError())};
+        const ProgramRun r = runProgram(QStringLiteral(NORVELA_DESIGN), args,
+                                        QProcessEnvironment::systemEnvironment(), 60000);
+        return {r.exitCode, r.out, r.err};
     }
     static QStringList worked()
     {

@@ -2,6 +2,7 @@
 #include "cataloguepush.h"
 #include "pgserver.h"
 #include "platformerror.h"
+#include "programrun.h"
 #include "selectionline.h"
 #include "seriestables.h"
 #include "tdatamodule1.h"
@@ -20,12 +21,7 @@ namespace {
 const QString kSeries = QStringLiteral("T_Pump01_02_01_03_5");
 const QString kDatabase = QStringLiteral("catalogue");
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
+using Run = ProgramRun;
 
 } // namespace
 
@@ -46,19 +42,10 @@ private:
     Run select(const QStringList &arguments, const QString &passwordFile = {},
                const QString &program = QStringLiteral(NORVELA_SELECT))
     {
-        QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("no-config")));
         env.insert(QStringLiteral("PGPASSFILE"), passwordFile.isEmpty() ? m_passwords : passwordFile);
-        p.setProcessEnvironment(env);
-        p.start(program, arguments);
-        Run r;
-        if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
-            return r;
-        r.exitCode = p.exitCode();
-        r.out = p.readAllStandardOutput();
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        return runProgram(program, arguments, env, 120000);
     }
 
     QString writeFile(const QString &name, const QByteArray &content)

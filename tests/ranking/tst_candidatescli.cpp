@@ -1,3 +1,4 @@
+#include "programrun.h"
 #include "testcatalogue.h"
 
 #include <QJsonArray>
@@ -25,18 +26,16 @@ class TestCandidatesCli : public QObject
 
     Result run(const QStringList &arguments)
     {
-        QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", m_dir.filePath("no-config"));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(NORVELA_SELECT), arguments);
+        const ProgramRun run = runProgram(QStringLiteral(NORVELA_SELECT), arguments, env, 60000);
         Result r;
-        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+        if (run.exitCode == -1)
             return r;
-        r.exitCode = p.exitCode();
-        r.lines = p.readAllStandardOutput().split('\n');
+        r.exitCode = run.exitCode;
+        r.lines = run.out.split('\n');
         r.lines.removeAll(QByteArray());
-        r.err = QString::fromUtf8(p.readAllStandardError());
+        r.err = run.err;
         return r;
     }
 

@@ -1,5 +1,6 @@
-#include "catalogueconnection.h"
 #include "cataloguechecker.h"
+#include "catalogueconnection.h"
+#include "programrun.h"
 #include "registryaccessor.h"
 #include "seriestables.h"
 #include "settingslayout.h"
@@ -34,17 +35,15 @@ private:
 
     Result runSelect(const QStringList &arguments, const QString &configHome = {})
     {
-        QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", configHome.isEmpty() ? m_dir.filePath("no-config") : configHome);
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(NORVELA_SELECT), arguments);
+        const ProgramRun run = runProgram(QStringLiteral(NORVELA_SELECT), arguments, env, 60000);
         Result r;
-        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+        if (run.exitCode == -1)
             return r;
-        r.exitCode = p.exitCode();
-        r.out = p.readAllStandardOutput();
-        r.err = QString::fromUtf8(p.readAllStandardError());
+        r.exitCode = run.exitCode;
+        r.out = run.out;
+        r.err = run.err;
         if (arguments.contains("--check"))
             return r;   // findings, one a line, not JSON
         for (const QByteArray &line : r.out.split('\n')) {
