@@ -109,15 +109,10 @@ private:
     std::optional<double> optionalMeasure(const QString &table, const QVariant &id, const QVariant &flow,
                                           const QString &column, const QVariant &value)
     {
-        if (value.isNull() || value.toString().trimmed().isEmpty())
-            return std::nullopt;
-        bool ok = false;
-        const double d = value.toDouble(&ok);
-        if (!ok || !std::isfinite(d) || d <= 0) {
-            warn(table, id, flow, QStringLiteral("%1 '%2' is not a number above zero").arg(column, value.toString()));
-            return std::nullopt;
-        }
-        return d;
+        const CatalogueChecker::CellCheck cell = CatalogueChecker::ratingValue(column, value);
+        if (!cell.problem.isEmpty())
+            warn(table, id, flow, cell.problem);
+        return cell.value;
     }
 
     // HP as a number, for comparing with P2; none when it is not one.
@@ -228,20 +223,14 @@ private:
     }
 
     // A value of a curve column (Eta, P2, NPSHr): none when the cell is
-    // empty; a finding and none when it is not a finite number of at least 0,
-    // or not above 0 where the highest allowed is given (an efficiency).
+    // empty; a finding and none when the shared check refuses it.
     std::optional<double> curveValue(const QString &table, const QVariant &id, const QVariant &flow,
-                                     const QString &column, const QVariant &value, double highest = HUGE_VAL)
+                                     const QString &column, const QVariant &value, std::optional<double> rowFlow)
     {
-        if (value.isNull() || value.toString().trimmed().isEmpty())
-            return std::nullopt;
-        const std::optional<double> d = number(table, id, flow, column, value, Kind::Measure);
-        if (d && *d > highest) {
-            add(table, id, flow,
-                QStringLiteral("%1 %2 is above %3").arg(column, valueText(value), NumberText::formatGeneral(highest)));
-            return std::nullopt;
-        }
-        return d;
+        const CatalogueChecker::CellCheck cell = CatalogueChecker::curveValue(column, value, rowFlow);
+        if (!cell.problem.isEmpty())
+            add(table, id, flow, cell.problem);
+        return cell.value;
     }
 
     // The curve columns the table lacks, said once for the table: the checks
@@ -340,17 +329,11 @@ private:
             std::optional<double> eta;
             std::optional<double> p2;
             if (hasEta)
-                eta = curveValue(table, idValue, flowValue, QStringLiteral("Eta"), q.value(etaColumn), 100);
+                eta = curveValue(table, idValue, flowValue, QStringLiteral("Eta"), q.value(etaColumn), flow);
             if (hasP2)
-                p2 = curveValue(table, idValue, flowValue, QStringLiteral("P2"), q.value(p2Column));
+                p2 = curveValue(table, idValue, flowValue, QStringLiteral("P2"), q.value(p2Column), flow);
             if (hasNpshr)
-                curveValue(table, idValue, flowValue, QStringLiteral("NPSHr"), q.value(npshrColumn));
-            // A pump that moves water does it at some efficiency; 0 is the
-            // efficiency at flow 0 only.
-            if (eta && *eta == 0 && flow && *flow > 0) {
-                add(table, idValue, flowValue, QStringLiteral("Eta 0 at a flow above 0"));
-                eta.reset();
-            }
+                curveValue(table, idValue, flowValue, QStringLiteral("NPSHr"), q.value(npshrColumn), flow);
             if (!id)
                 continue;
             const qint64 key = qint64(*id);
@@ -473,6 +456,54 @@ QString CatalogueReport::text() const
 }
 
 namespace CatalogueChecker {
+
+namespace {
+
+bool isEmptyCell(const QVariant &value)
+{
+    return value.isNull() || value.toString().trimmed().isEmpty();
+}
+
+} // namespace
+
+CellCheck curveValue(const QString &column, const QVariant &value, std::optional<double> flow)
+{
+    CellCheck cell;
+    if (isEmptyCell(value))
+        return cell;
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    const bool eta = column.compare(QStringLiteral("Eta"), Qt::CaseInsensitive) == 0;
+    if (!ok)
+        cell.problem = QStringLiteral("%1 '%2' is not a number").arg(column, value.toString());
+    else if (!std::isfinite(d))
+        cell.problem = QStringLiteral("%1 '%2' is not a finite number").arg(column, value.toString());
+    else if (d < 0)
+        cell.problem = QStringLiteral("%1 %2 is below zero").arg(column, valueText(value));
+    else if (eta && d > 100)
+        cell.problem = QStringLiteral("%1 %2 is above 100").arg(column, valueText(value));
+    // A pump that moves water does it at some efficiency; 0 is the
+    // efficiency at flow 0 only.
+    else if (eta && d == 0 && flow && *flow > 0)
+        cell.problem = QStringLiteral("Eta 0 at a flow above 0");
+    else
+        cell.value = d;
+    return cell;
+}
+
+CellCheck ratingValue(const QString &column, const QVariant &value)
+{
+    CellCheck cell;
+    if (isEmptyCell(value))
+        return cell;
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    if (!ok || !std::isfinite(d) || d <= 0)
+        cell.problem = QStringLiteral("%1 '%2' is not a number above zero").arg(column, value.toString());
+    else
+        cell.value = d;
+    return cell;
+}
 
 double shaftPowerKw(double flow, double head, double etaPercent)
 {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 // Checks a catalogue file against what the selection relies on: both tables
 // of every series with their columns; every IdPump of a flow table present in
 // its pump table, once there; one flow-table row per pump and flow; the same
@@ -60,6 +62,21 @@ inline constexpr double kPowerTolerance = 0.10;
 // The shaft power in kW a pump takes to lift water (1000 kg/m³, g = 9.81 m/s²)
 // at flow m³/h to head m with efficiency etaPercent %: ρ·g·(Q/3600)·H/η / 1000.
 double shaftPowerKw(double flow, double head, double etaPercent);
+
+// One cell of an optional column checked as the checker checks it: its value
+// when usable, or the problem in the checker's words (an empty cell is no
+// value and no problem). The curve readers use these, so that a value the
+// check lists never drives a figure.
+struct CellCheck
+{
+    std::optional<double> value;
+    QString problem;
+};
+// Eta (%), P2 (kW) or NPSHr (m) of a flow-table row at the given flow: a
+// finite number of at least 0, an Eta at most 100 and not 0 at a flow above 0.
+CellCheck curveValue(const QString &column, const QVariant &value, std::optional<double> flow);
+// HP (kW) or QBep (m³/h) of a pump-table row: a finite number above zero.
+CellCheck ratingValue(const QString &column, const QVariant &value);
 
 // Throws PlatformError when the file cannot be opened as a catalogue.
 CatalogueReport review(const QString &file);

@@ -107,9 +107,9 @@ QList<Row> parse(const QByteArray &content, const QString &fileName)
             bool ok = false;
             const double head = NumberText::tryParseUserFloat(f.at(3), &ok);
             if (!ok || !std::isfinite(head))
-                fail(fileName, recordLines.at(r),
-                     QStringLiteral("the static head '%1' is not a number of metres").arg(f.at(3)));
-            row.staticHead = head;
+                row.staticHeadError = QStringLiteral("the static head '%1' is not a number of metres").arg(f.at(3));
+            else
+                row.staticHead = head;
         }
         rows.append(row);
     }

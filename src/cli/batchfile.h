@@ -7,7 +7,8 @@
 // A batch of duty points: a CSV file (UTF-8, comma-separated, fields may be
 // quoted with '"', a doubled quote inside a quoted field stands for one) with
 // the header table,flow,pressure and, optionally, a fourth column staticHead
-// (m; an empty field takes the command line's static head). Fields are taken exactly as written,
+// (m; an empty field takes the command line's static head; a field that is
+// not a number is the row's own input error). Fields are taken exactly as written,
 // blanks included; blank lines are skipped.
 namespace BatchFile {
 
@@ -17,6 +18,8 @@ struct Row
     QString flow;
     QString pressure;
     std::optional<double> staticHead = {};
+    // Why the row's staticHead field is not a number, when it is not.
+    QString staticHeadError = {};
 };
 
 // Throws std::invalid_argument naming the file and line of the first fault.

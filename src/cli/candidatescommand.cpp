@@ -1,12 +1,14 @@
 #include "candidatescommand.h"
 
 #include "batchfile.h"
+#include "cliarguments.h"
 #include "installsettings.h"
 #include "numbertext.h"
 #include "platformerror.h"
 #include "pumpranking.h"
 #include "selectionline.h"
 #include "seriestables.h"
+#include "systemcurve.h"
 #include "tdatamodule1.h"
 
 #include <QJsonArray>
@@ -33,6 +35,7 @@ struct Arguments
     std::optional<QString> flow;
     std::optional<QString> pressure;
     std::optional<QString> batch;
+    std::optional<QString> staticHead;
 };
 
 [[noreturn]] void fail(const QString &text)
@@ -62,6 +65,7 @@ Arguments parse(const QStringList &arguments)
                                        : name == QStringLiteral("--flow")    ? &a.flow
                                        : name == QStringLiteral("--pressure") ? &a.pressure
                                        : name == QStringLiteral("--batch")   ? &a.batch
+                                       : name == QStringLiteral("--static-head") ? &a.staticHead
                                                                              : nullptr;
         if (!slot)
             fail(QStringLiteral("unknown argument '%1'").arg(arguments.at(i)));
@@ -96,6 +100,9 @@ QString usage()
         "  norvela-select [--catalogue FILE] --candidates --table NAME --flow TEXT --pressure TEXT\n"
         "  norvela-select [--catalogue FILE] --candidates --batch FILE\n"
         "  norvela-select [--catalogue FILE] --all-series --flow TEXT --pressure TEXT\n"
+        "Each takes --static-head M (a batch file's staticHead column overrides it): each pump is\n"
+        "then judged at its operating point on the system curve through the duty point, else at\n"
+        "the duty flow (each candidate's \"basis\" says which).\n"
         "Each duty point prints one line of JSON with every candidate pump in the ranking order.\n");
 }
 
@@ -138,7 +145,9 @@ QByteArray candidateList(const QList<Candidate> &candidates, bool withTable)
             out += "\"table\":" + text(c.table) + ',';
         out += "\"IdPump\":" + QByteArray::number(c.idPump) + ",\"model\":" + text(c.model)
                + ",\"head\":" + number(c.head) + ",\"meets\":" + boolean(c.meets)
-               + ",\"firstChoice\":" + boolean(c.firstChoice) + ",\"bepPercent\":" + number(c.bepPercent)
+               + ",\"firstChoice\":" + boolean(c.firstChoice) + ",\"basis\":" + text(c.basisName())
+               + ",\"basisFlow\":" + number(c.basisFlow) + ",\"bepPercent\":" + number(c.bepPercent)
+               + ",\"eta\":" + number(c.eta) + ",\"p2\":" + number(c.shaftPower)
                + ",\"motorLoadPercent\":" + number(c.motorLoadPercent) + ",\"reasons\":[";
         for (qsizetype i = 0; i < c.reasons.size(); ++i)
             out += (i ? "," : "") + text(c.reasons.at(i).name());
@@ -148,6 +157,11 @@ QByteArray candidateList(const QList<Candidate> &candidates, bool withTable)
         for (const CandidateReason &r : c.reasons)
             if (r.code == CandidateReason::Code::HeadLow)
                 out += ",\"shortfall\":" + number(r.shortfall);
+            else if (r.code == CandidateReason::Code::RunsOffCurve)
+                out += ",\"lastRowFlow\":" + number(r.flow);
+        if (c.operating)
+            out += ",\"operating\":{\"flow\":" + number(c.operating->flow) + ",\"head\":"
+                   + number(c.operating->head) + '}';
         out += '}';
     }
     return out + ']';
@@ -162,19 +176,56 @@ QString catalogueFile(const Arguments &a)
     return settings.DataBasePath + settings.DataBaseName;
 }
 
-QByteArray seriesLine(TDataModule1 &dataModule, const BatchFile::Row &row)
+// The values left out of the curves, as the plain selection's line says them.
+QByteArray warningMember(const QStringList &warnings)
 {
-    const PumpRanking::SeriesRanking r = PumpRanking::rankSeries(dataModule, row.table, row.flow, row.pressure);
+    if (warnings.isEmpty())
+        return QByteArray();
+    for (const QString &w : warnings)
+        printErr(QStringLiteral("norvela-select: warning: ") + w);
+    return ",\"warning\":" + text(warnings.join(QStringLiteral("; ")));
+}
+
+// Why a duty point's static head is refused; empty when it is usable or
+// not given (a pressure that does not convert is the selection's to answer).
+QString staticHeadProblem(const BatchFile::Row &row, std::optional<double> staticHead)
+{
+    if (!row.staticHeadError.isEmpty())
+        return row.staticHeadError;
+    if (!staticHead)
+        return QString();
+    bool ok = false;
+    const double pressure = NumberText::tryParseUserFloat(row.pressure, &ok);
+    return ok ? SystemCurve::staticHeadProblem(pressure, *staticHead) : QString();
+}
+
+// Thrown for a duty point refused for its input: its line is printed and
+// the status becomes 2.
+struct InputError
+{
+    QString reason;
+};
+
+QByteArray seriesLine(TDataModule1 &dataModule, const BatchFile::Row &row, std::optional<double> staticHead)
+{
+    if (const QString problem = staticHeadProblem(row, staticHead); !problem.isEmpty())
+        throw InputError{problem};
+    const PumpRanking::SeriesRanking r =
+        PumpRanking::rankSeries(dataModule, row.table, row.flow, row.pressure, staticHead);
     if (!r.listed)
         return SelectionLine::run(dataModule, row.table, row.flow, row.pressure);
     return "{\"table\":" + text(row.table) + ",\"flow\":" + number(r.flow) + ",\"pressure\":" + number(r.pressure)
-           + ",\"candidates\":" + candidateList(r.candidates, false) + "}\n";
+           + ",\"staticHead\":" + number(staticHead) + ",\"candidates\":" + candidateList(r.candidates, false)
+           + warningMember(r.warnings) + "}\n";
 }
 
-QByteArray allSeriesLine(TDataModule1 &dataModule, const QString &flow, const QString &pressure)
+QByteArray allSeriesLine(TDataModule1 &dataModule, const QString &flow, const QString &pressure,
+                         std::optional<double> staticHead)
 {
+    if (const QString problem = staticHeadProblem({QString(), flow, pressure}, staticHead); !problem.isEmpty())
+        throw InputError{problem};
     const PumpRanking::SearchResult r =
-        PumpRanking::searchSeries(dataModule.ADOConnection1, SeriesTables::all(), flow, pressure);
+        PumpRanking::searchSeries(dataModule.ADOConnection1, SeriesTables::all(), flow, pressure, staticHead);
     if (!r.listed) {
         using Kind = MatchOutcome::Kind;
         using Focus = MatchOutcome::Focus;
@@ -186,7 +237,8 @@ QByteArray allSeriesLine(TDataModule1 &dataModule, const QString &flow, const QS
                + ",\"text\":" + text(o.text) + ",\"focus\":" + focus + "}\n";
     }
     return "{\"flow\":" + number(r.flow) + ",\"pressure\":" + number(r.pressure)
-           + ",\"candidates\":" + candidateList(r.candidates, true) + "}\n";
+           + ",\"staticHead\":" + number(staticHead) + ",\"candidates\":" + candidateList(r.candidates, true)
+           + warningMember(r.warnings) + "}\n";
 }
 
 } // namespace
@@ -205,8 +257,11 @@ int run(const QStringList &arguments)
     Arguments args;
     QList<BatchFile::Row> rows;
     TDataModule1 dataModule;
+    std::optional<double> staticHead;
     try {
         args = parse(arguments);
+        if (args.staticHead)
+            staticHead = CliArguments::parseStaticHead(*args.staticHead);
         if (args.batch)
             rows = BatchFile::read(*args.batch);
         else if (!args.allSeries)
@@ -222,23 +277,32 @@ int run(const QStringList &arguments)
 
     // A duty point the catalogue cannot answer gets no line; its message goes
     // to stderr, the rest of a batch is answered and the status becomes 2.
+    // One refused for its input gets the input-error line, and the same.
     int status = 0;
     const auto answer = [&](qsizetype index, const auto &line) {
+        const auto fail = [&](const QString &message) {
+            std::fflush(stdout);
+            printErr(args.batch ? QStringLiteral("norvela-select: duty point %1: %2").arg(index + 1).arg(message)
+                                : QStringLiteral("norvela-select: %1").arg(message));
+            status = 2;
+        };
         try {
             printOut(line());
         } catch (const PlatformError &e) {
-            std::fflush(stdout);
-            printErr(args.batch ? QStringLiteral("norvela-select: duty point %1: %2").arg(index + 1).arg(e.message())
-                                : QStringLiteral("norvela-select: %1").arg(e.message()));
-            status = 2;
+            fail(e.message());
+        } catch (const InputError &e) {
+            printOut(SelectionLine::inputError(e.reason));
+            fail(e.reason);
         }
     };
     if (args.allSeries) {
-        answer(0, [&] { return allSeriesLine(dataModule, *args.flow, *args.pressure); });
+        answer(0, [&] { return allSeriesLine(dataModule, *args.flow, *args.pressure, staticHead); });
         return status;
     }
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        answer(i, [&] { return seriesLine(dataModule, rows.at(i)); });
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const BatchFile::Row &row = rows.at(i);
+        answer(i, [&] { return seriesLine(dataModule, row, row.staticHead ? row.staticHead : staticHead); });
+    }
     return status;
 }
 

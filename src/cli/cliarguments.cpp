@@ -33,16 +33,21 @@ QString CliArguments::usage()
         "  norvela-select [--catalogue FILE] --check [FILE]\n"
         "  norvela-select --help | --version\n"
         "A selection also takes --static-head M, the static head in m of the system curve\n"
-        "through the duty point (default 0; a batch file's staticHead column overrides it), and\n"
-        "for one duty point --pdf FILE, which writes the pump's one-page datasheet (only when a\n"
+        "through the duty point (height + residual pressure - inlet pressure; a batch file's\n"
+        "staticHead column overrides it). Only with it does a pump's line carry \"operating\",\n"
+        "where the pump runs; nothing is assumed without it. It must be a finite number below\n"
+        "the duty pressure: otherwise the line's outcome is input-error and the status 2.\n"
+        "For one duty point --pdf FILE writes the pump's one-page datasheet (only when a\n"
         "pump is found; otherwise nothing is written and stderr says why).\n"
         "Without --catalogue the catalogue named by the settings store is used.\n"
         "Each selection prints one line of JSON.\n"
         "Exit status: 0 when every duty point was answered, whatever the answer; 1 when --check\n"
         "finds problems (its warnings, lines starting \"warning: \", leave the status 0); 2 on\n"
-        "wrong arguments, or when the catalogue could not be read or holds values the selection\n"
-        "cannot use (such a duty point's line has the outcome database-error and its message is\n"
-        "also written to stderr).\n");
+        "wrong arguments, a refused static head (outcome input-error), or when the catalogue\n"
+        "could not be read or holds values the selection cannot use (outcome database-error);\n"
+        "such a line's message is also written to stderr. A value of the pump's curve columns\n"
+        "(Eta, P2, NPSHr) or rating (HP, QBep) that fails the check is left out, named in the\n"
+        "line's \"warning\" and on stderr, and leaves the status 0.\n");
 }
 
 CliArguments CliArguments::parse(const QStringList &arguments)

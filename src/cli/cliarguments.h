@@ -10,7 +10,7 @@
 //   norvela-select [--catalogue FILE] --check [FILE]
 //   norvela-select --help | --version
 // A selection also takes --static-head M (the system curve's static head in
-// m, default 0) and, for one duty point, --pdf FILE (the pump's datasheet).
+// m; without it no operating point is worked out) and, for one duty point, --pdf FILE (the pump's datasheet).
 // Each option also takes the form --name=VALUE. The values of --flow and
 // --pressure are taken as they stand, also when they begin with '-'.
 struct CliArguments
@@ -24,7 +24,7 @@ struct CliArguments
     QString pressure;
     QString batchFile;
     std::optional<QString> checkFile;
-    double staticHead = 0;
+    std::optional<double> staticHead;
     QString pdfFile;
 
     // Throws std::invalid_argument (its text for stderr) when the arguments

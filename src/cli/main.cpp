@@ -83,16 +83,27 @@ int select(const CliArguments &args)
         for (qsizetype i = first; i < std::min(rows.size(), first + rowsPerBlock); ++i) {
             const BatchFile::Row &row = rows.at(i);
             QString error;
-            const SelectionLine::Operating operating{row.staticHead.value_or(args.staticHead),
-                                                     args.pdfFile.isEmpty() ? nullptr : &datasheet};
-            printOut(SelectionLine::run(dataModule, row.table, row.flow, row.pressure, &error, operating));
+            QStringList warnings;
+            const SelectionLine::Operating operating{row.staticHead ? row.staticHead : args.staticHead,
+                                                     args.pdfFile.isEmpty() ? nullptr : &datasheet, &warnings};
+            const QString where = args.mode == CliArguments::Mode::Batch
+                                      ? QStringLiteral("norvela-select: duty point %1: ").arg(i + 1)
+                                      : QStringLiteral("norvela-select: ");
+            if (!row.staticHeadError.isEmpty()) {
+                printOut(SelectionLine::inputError(row.staticHeadError));
+                error = row.staticHeadError;
+            } else {
+                printOut(SelectionLine::run(dataModule, row.table, row.flow, row.pressure, &error, operating));
+            }
+            if (!warnings.isEmpty()) {
+                std::fflush(stdout);
+                for (const QString &warning : warnings)
+                    printErr(where + QStringLiteral("warning: ") + warning);
+            }
             if (error.isEmpty())
                 continue;
             std::fflush(stdout);
-            if (args.mode == CliArguments::Mode::Batch)
-                printErr(QStringLiteral("norvela-select: duty point %1: %2").arg(i + 1).arg(error));
-            else
-                printErr(QStringLiteral("norvela-select: %1").arg(error));
+            printErr(where + error);
             status = 2;
         }
     }

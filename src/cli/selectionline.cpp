@@ -66,6 +66,7 @@ public:
         return value && std::isfinite(*value) ? number(key, *value) : *this;
     }
     JsonLine &object(const char *key, const JsonLine &inner) { return raw(key, inner.m_out + '}'); }
+    JsonLine &boolean(const char *key, bool value) { return raw(key, value ? "true" : "false"); }
     QByteArray finish() { return m_out + "}\n"; }
 
 private:
@@ -118,10 +119,24 @@ Datasheet readDatasheet(TDataModule1 &dataModule, const QString &table, qint64 i
 
 std::optional<JsonLine> operatingMember(const Datasheet &sheet)
 {
-    const std::optional<OperatingPoint> o = sheet.operating();
-    if (!o)
+    const std::optional<SystemCurve> system = sheet.system();
+    if (!system)
         return std::nullopt;
+    const OperatingSolution solution = OperatingPoint::locate(sheet.pump.curve, *system, sheet.pump.rating);
     JsonLine json;
+    switch (solution.kind) {
+    case OperatingSolution::Kind::OnCurve:
+        break;
+    case OperatingSolution::Kind::PastLastRow:
+        json.boolean("runsOffCurve", true).number("lastRowFlow", solution.lastRowFlow);
+        return json;
+    case OperatingSolution::Kind::BelowSystem:
+        json.boolean("belowSystem", true).number("firstRowFlow", solution.firstRowFlow);
+        return json;
+    case OperatingSolution::Kind::NoRows:
+        return std::nullopt;
+    }
+    const std::optional<OperatingPoint> &o = solution.point;
     json.number("flow", o->flow)
         .number("head", o->head)
         .optionalNumber("bepPercent", o->percentOfBestEfficiencyFlow)
@@ -151,6 +166,21 @@ QByteArray run(TDataModule1 &dataModule, const QString &table, const QString &fl
     std::optional<QString> colour;
     std::optional<QString> sheet[std::size(sheetColumns)];
     std::optional<JsonLine> operatingJson;
+    std::optional<bool> meets;
+    double shortfall = 0;
+    QStringList warnings;
+    bool pressureOk = false;
+    const double pressureValue = NumberText::tryParseUserFloat(pressure, &pressureOk);
+    // A static head the system curve cannot take is refused before any
+    // selection: its figures would be meaningless.
+    const QString staticHeadProblem =
+        operating.staticHead && pressureOk ? SystemCurve::staticHeadProblem(pressureValue, *operating.staticHead)
+                                           : QString();
+    if (!staticHeadProblem.isEmpty()) {
+        if (databaseError)
+            *databaseError = staticHeadProblem;
+        return inputError(staticHeadProblem);
+    }
     try {
         // The whole selection reads one state of the catalogue.
         const CatalogueConnection::ReadTransaction read(dataModule.ADOConnection1);
@@ -181,8 +211,16 @@ QByteArray run(TDataModule1 &dataModule, const QString &table, const QString &fl
             hint = o.hint.text;
             colour = o.hint.colourName();
             try {
-                Datasheet datasheet = readDatasheet(dataModule, table, idPump, flow, pressure, operating.staticHead);
-                operatingJson = operatingMember(datasheet);
+                Datasheet datasheet =
+                    readDatasheet(dataModule, table, idPump, flow, pressure, operating.staticHead.value_or(0));
+                warnings = datasheet.pump.warnings;
+                if (const std::optional<double> s =
+                        OperatingPoint::shortfall(datasheet.pump.curve, datasheet.dutyFlow, datasheet.dutyHead)) {
+                    meets = *s == 0;
+                    shortfall = *s;
+                }
+                if (operating.staticHead)
+                    operatingJson = operatingMember(datasheet);
                 if (operating.datasheet) {
                     for (size_t i = 0; i < std::size(sheetColumns); ++i)
                         datasheet.values[i] = *sheet[i];
@@ -190,8 +228,7 @@ QByteArray run(TDataModule1 &dataModule, const QString &table, const QString &fl
                 }
             } catch (const PlatformError &e) {
                 // The selection stands; only its curve cannot be drawn.
-                if (databaseError)
-                    *databaseError = e.message();
+                warnings << e.message() + QStringLiteral("; the pump's curve is left out");
             }
         }
     } catch (const PlatformError &e) {
@@ -201,6 +238,9 @@ QByteArray run(TDataModule1 &dataModule, const QString &table, const QString &fl
             *databaseError = e.message();
         focus.reset();
         pump = false;
+        meets.reset();
+        operatingJson.reset();
+        warnings.clear();
         hint.reset();
         colour.reset();
         for (auto &value : sheet)
@@ -218,8 +258,34 @@ QByteArray run(TDataModule1 &dataModule, const QString &table, const QString &fl
         .text("right", right)
         .number("minFlow", context.MinFlow)
         .number("maxFlow", context.MaxFlow);
+    if (meets) {
+        json.boolean("meets", *meets);
+        if (!*meets)
+            json.number("shortfall", shortfall);
+    }
     if (operatingJson)
         json.object("operating", *operatingJson);
+    if (!warnings.isEmpty())
+        json.text("warning", warnings.join(QStringLiteral("; ")));
+    if (operating.warnings)
+        *operating.warnings += warnings;
+    return json.finish();
+}
+
+QByteArray inputError(const QString &reason)
+{
+    JsonLine json;
+    json.text("outcome", QStringLiteral("input-error")).text("text", reason).text("focus", std::nullopt)
+        .integer("IdPump", false, 0);
+    for (const char *column : sheetColumns)
+        json.text(column, std::nullopt);
+    json.integer("class", false, 0)
+        .text("hint", std::nullopt)
+        .text("colour", std::nullopt)
+        .text("left", QString())
+        .text("right", QString())
+        .number("minFlow", 0)
+        .number("maxFlow", 0);
     return json.finish();
 }
 

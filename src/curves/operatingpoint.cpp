@@ -14,6 +14,14 @@ constexpr double cTolerance = 1e-12;
 // The smallest root of c2·t² + c1·t + c0 in [0, length], or none.
 std::optional<double> firstRoot(double c2, double c1, double c0, double length)
 {
+    // Scaled so that no square overflows: a head of 1e308 in a row would
+    // otherwise make the discriminant infinite and the root meaningless.
+    const double scale = std::max({std::abs(c2), std::abs(c1), std::abs(c0)});
+    if (scale > 0 && std::isfinite(scale)) {
+        c2 /= scale;
+        c1 /= scale;
+        c0 /= scale;
+    }
     const double slack = cTolerance * std::max(length, 1.0);
     std::optional<double> best;
     const auto consider = [&](double t) {
@@ -74,7 +82,29 @@ std::optional<double> OperatingPoint::intersection(const PumpCurve &pump, const 
         // rather than searched: a search from the ends alone misses a
         // segment that the parabola crosses twice or only touches.
         const double slope = (right.head - left.head) / length;
-        const auto t = firstRoot(-k, slope - 2 * k * left.flow, diffLeft, length);
+        const double c1 = slope - 2 * k * left.flow;
+        if (!std::isfinite(c1) || !std::isfinite(diffLeft)) {
+            // Figures too large for the closed form: halve the segment while
+            // the difference changes sign across it.
+            const auto diff = [&](double q) { return pump.headAt(q).value_or(0) - system.headAt(q); };
+            const double dl = diff(left.flow);
+            if (std::isfinite(dl) && (dl > 0) != (diff(right.flow) > 0)) {
+                double lo = left.flow;
+                double hi = right.flow;
+                for (int i = 0; i < 200 && lo < hi; ++i) {
+                    const double mid = lo + (hi - lo) / 2;
+                    if (mid <= lo || mid >= hi)
+                        break;
+                    if ((diff(mid) > 0) == (dl > 0))
+                        lo = mid;
+                    else
+                        hi = mid;
+                }
+                return hi;
+            }
+            continue;
+        }
+        const auto t = firstRoot(-k, c1, diffLeft, length);
         if (t)
             return std::min(left.flow + *t, right.flow);
     }
@@ -105,8 +135,32 @@ OperatingPoint OperatingPoint::at(double flow, const PumpCurve &pump, const Pump
 std::optional<OperatingPoint> OperatingPoint::solve(const PumpCurve &pump, const SystemCurve &system,
                                                     const PumpRating &rating)
 {
-    const std::optional<double> flow = intersection(pump, system);
-    if (!flow)
+    return locate(pump, system, rating).point;
+}
+
+OperatingSolution OperatingPoint::locate(const PumpCurve &pump, const SystemCurve &system, const PumpRating &rating)
+{
+    OperatingSolution s;
+    const std::vector<CurvePoint> &points = pump.points();
+    if (points.empty())
+        return s;
+    s.firstRowFlow = points.front().flow;
+    s.lastRowFlow = points.back().flow;
+    if (const std::optional<double> flow = intersection(pump, system)) {
+        s.kind = OperatingSolution::Kind::OnCurve;
+        s.point = at(*flow, pump, rating);
+        return s;
+    }
+    const CurvePoint &last = points.back();
+    s.kind = last.head > system.headAt(last.flow) ? OperatingSolution::Kind::PastLastRow
+                                                  : OperatingSolution::Kind::BelowSystem;
+    return s;
+}
+
+std::optional<double> OperatingPoint::shortfall(const PumpCurve &pump, double dutyFlow, double dutyHead)
+{
+    const std::optional<double> head = pump.headAt(dutyFlow);
+    if (!head)
         return std::nullopt;
-    return at(*flow, pump, rating);
+    return *head >= dutyHead ? 0.0 : dutyHead - *head;
 }

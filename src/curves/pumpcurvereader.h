@@ -3,6 +3,7 @@
 #include "pumpcurve.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 class CatalogueConnection;
@@ -17,6 +18,9 @@ struct PumpCurveRecord
     bool hasEta = false;
     bool hasP2 = false;
     bool hasNpshr = false;
+    // The values left out because they fail the catalogue checker's checks,
+    // one line each naming the table, the pump, the flow and the problem.
+    QStringList warnings;
 };
 
 // Reads one pump's curve from its series: the rows of the flow table (T +
@@ -26,11 +30,12 @@ struct PumpCurveRecord
 // in one read transaction, so they come from one state of the file.
 //
 // A row without a flow belongs to no curve and is left out, as in the
-// matching. An empty optional value is absent at that row. Anything else that
-// is not a finite number of at least 0 (an efficiency also at most 100), two
-// rows at one flow, or a pump the pump table lacks throws PlatformError naming
-// the table, the pump and the column; a statement the catalogue rejects throws
-// with the engine's message.
+// matching. An empty optional value is absent at that row. The values are
+// taken as CurveRowValues takes them: a flow or head that cannot be used
+// throws PlatformError naming the table, the pump and the column; an
+// optional value that fails the checker's checks is left out with a warning.
+// Two rows at one flow, or a pump the pump table lacks, throw; a statement
+// the catalogue rejects throws with the engine's message.
 class PumpCurveReader
 {
 public:

@@ -17,6 +17,36 @@ bool SystemCurve::isValid(double dutyFlow, double dutyHead, double staticHead)
            && std::isfinite((dutyHead - staticHead) / (dutyFlow * dutyFlow));
 }
 
+namespace {
+
+// A figure for a message: at most 6 significant digits.
+QString shortFigure(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+} // namespace
+
+QString SystemCurve::staticHeadProblem(double dutyHead, double staticHead)
+{
+    if (!std::isfinite(staticHead))
+        return QStringLiteral("the static head is not a finite number of metres");
+    if (std::isfinite(dutyHead) && staticHead >= dutyHead)
+        return QStringLiteral("the static head %1 m is not below the duty pressure %2 m")
+            .arg(shortFigure(staticHead), shortFigure(dutyHead));
+    return QString();
+}
+
+QString SystemCurve::staticHeadProblemText(double dutyHead, double staticHead)
+{
+    if (!std::isfinite(staticHead))
+        return QStringLiteral("ارتفاع استاتیک باید عددی محدود به متر باشد");
+    if (std::isfinite(dutyHead) && staticHead >= dutyHead)
+        return QStringLiteral("ارتفاع استاتیک (%1 متر) باید کمتر از فشار خواسته (%2 متر) باشد")
+            .arg(shortFigure(staticHead), shortFigure(dutyHead));
+    return QString();
+}
+
 double SystemCurve::headAt(double q) const
 {
     const double ratio = q / m_dutyFlow;

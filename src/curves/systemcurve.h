@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // The system curve through the duty point (Qd, P): the head the pipework
 // needs at flow Q, H = Hs + (P - Hs)·(Q/Qd)², with static head Hs. Hs = 0
 // gives the parabola through the origin, Hs = P a flat line.
@@ -11,6 +13,15 @@ public:
     // program and throws std::invalid_argument.
     SystemCurve(double dutyFlow, double dutyHead, double staticHead = 0);
     static bool isValid(double dutyFlow, double dutyHead, double staticHead = 0);
+
+    // Why a static head typed for a duty point of head dutyHead (m) cannot be
+    // used, in English for norvela-select and in Persian for a window's box;
+    // empty when it can. A static head is the part of the duty head that
+    // does not grow with flow, so it must be a finite number below the duty
+    // head (it may be below 0, when the inlet pressure exceeds height and
+    // residual pressure).
+    static QString staticHeadProblem(double dutyHead, double staticHead);
+    static QString staticHeadProblemText(double dutyHead, double staticHead);
 
     double dutyFlow() const { return m_dutyFlow; }
     double dutyHead() const { return m_dutyHead; }

@@ -4,6 +4,7 @@
 #include "numbertext.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -34,14 +35,31 @@ CandidateList::CandidateList(QWidget *parent) : QWidget(parent)
     m_table = new QTableWidget(0, Columns, this);
     m_table->setObjectName(QStringLiteral("tblCandidates"));
     m_table->setHorizontalHeaderLabels(headings());
+    const QStringList tips = {QString(),
+                              QStringLiteral("ارتفاع پمپ در آبدهی خواسته، از منحنی کاتالوگ (متر)"),
+                              QStringLiteral("ارتفاع پمپ در آبدهی خواسته منهای فشار خواسته، به درصد فشار خواسته"),
+                              QStringLiteral("آبدهی پمپ در جایی که سنجیده می‌شود، به درصد آبدهی بهترین بازده (QBep)؛ "
+                                             "70 تا 120 درصد ناحیهٔ ترجیحی است"),
+                              classLegend(),
+                              QStringLiteral("توان محور (P2) به درصد توان نامی الکتروموتور (HP)، در جایی که پمپ "
+                                             "سنجیده می‌شود"),
+                              reasonLegend()};
+    for (int column = 0; column < Columns; ++column)
+        if (!tips.at(column).isEmpty())
+            m_table->horizontalHeaderItem(column)->setToolTip(tips.at(column));
+    m_table->setWordWrap(true);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setSectionResizeMode(Note, QHeaderView::Stretch);
+    m_basis = new QLabel(basisText(Candidate::Basis::DutyFlow), this);
+    m_basis->setObjectName(QStringLiteral("lblBasis"));
+    m_basis->setWordWrap(true);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_basis);
     layout->addWidget(m_table);
 
     const auto choose = [this](int row) {
@@ -70,6 +88,8 @@ void CandidateList::setCandidates(const QList<Candidate> &ranked, int nearMisses
 {
     m_rows = listed(ranked, nearMisses);
     m_suggested = 0;
+    // The ranking judges every pump of one call on one basis.
+    m_basis->setText(basisText(ranked.isEmpty() ? Candidate::Basis::DutyFlow : ranked.front().basis));
 
     m_table->clearContents();
     m_table->setRowCount(int(m_rows.size()));
@@ -100,14 +120,45 @@ void CandidateList::setCandidates(const QList<Candidate> &ranked, int nearMisses
             m_table->item(row, Model)->setFont(bold);
         }
     }
+    // A note is wrapped rather than cut; its tooltip holds it whole too.
+    m_table->resizeRowsToContents();
+}
+
+QString CandidateList::basisText(Candidate::Basis basis)
+{
+    return basis == Candidate::Basis::Operating
+               ? QStringLiteral("درصد QBep و بار موتور در نقطهٔ کار هر پمپ (جایی که منحنی پمپ منحنی سیستم را "
+                                "قطع می‌کند) سنجیده شده‌اند.")
+               : QStringLiteral("درصد QBep و بار موتور در آبدهی خواسته سنجیده شده‌اند، چون ارتفاع استاتیک "
+                                "داده نشده است؛ با آن، در نقطهٔ کار هر پمپ سنجیده می‌شوند.");
+}
+
+QString CandidateList::classLegend()
+{
+    QStringList lines{QStringLiteral("کلاس بازدهٔ ردیف کاتالوگ در آبدهی خواسته:")};
+    for (qint32 cls = 1; cls <= 4; ++cls) {
+        const EfficiencyHint hint = EfficiencyHint::forClass(cls);
+        lines << QStringLiteral("%1 (%2): %3").arg(cls).arg(hint.colourName(), hint.text);
+    }
+    return lines.join(u'\n');
+}
+
+QString CandidateList::reasonLegend()
+{
+    return QStringLiteral("انتخاب اول کاتالوگ: پمپی که انتخاب کاتالوگ برمی‌گزیند\n") + CandidateReason::legend()
+           + QStringLiteral("\nردیف‌های خاکستری به آبدهی و فشار خواسته نمی‌رسند.");
 }
 
 QStringList CandidateList::headings()
 {
     // Two lines where a heading is wider than its figures.
-    return {QStringLiteral("مدل"),   QStringLiteral("ارتفاع\n(m)"),      QStringLiteral("حاشيه\n%"),
-            QStringLiteral("% بهترين\nبازده"), QStringLiteral("کلاس"), QStringLiteral("بار موتور\n%"),
-            QStringLiteral("توضيح")};
+    return {QStringLiteral("مدل"),
+            QStringLiteral("ارتفاع\n(m)"),
+            QStringLiteral("حاشیهٔ ارتفاع\n(%)"),
+            QStringLiteral("آبدهی/QBep\n(%)"),
+            QStringLiteral("کلاس\nبازده"),
+            QStringLiteral("بار موتور\n(%)"),
+            QStringLiteral("توضیح")};
 }
 
 QStringList CandidateList::cells(const Candidate &c)

@@ -12,11 +12,16 @@ class QTableWidget;
 
 // A short list of the candidates of one series for the result sheet, to
 // stand beside its chart: the pumps that meet the duty point (model, head at
-// the flow, head margin, share of the best-efficiency flow, efficiency class
-// as its colour, motor load), the catalogue's first choice marked, then the
-// nearest misses with the reason each falls short. Choosing a row (a click,
-// or Enter on it) emits candidateChosen with that pump; the list only marks
-// the choice, the sheet shows it.
+// the flow, head margin, % of QBep and motor load where the pump is judged,
+// the catalogue's efficiency class as its colour), the catalogue's first
+// choice marked, then the nearest misses with the reason each falls short. A
+// line above the table says where the pumps are judged: at their operating
+// points, or at the duty flow while no static head is known. The headings'
+// tooltips explain the class colours and every reason; a note's tooltip
+// holds its whole text. Choosing a row (a click, or Enter on it) emits
+// candidateChosen with that pump; the list only marks the choice, the sheet
+// shows it. setCandidates may be called again at any time (a window that
+// ranks again once a static head is typed).
 class CandidateList : public QWidget
 {
     Q_OBJECT
@@ -45,13 +50,22 @@ public:
     // The background of a highlighted row.
     static QColor suggestedColour();
 
+    // The line that says where the listed pumps are judged, for candidates
+    // of that basis.
+    static QString basisText(Candidate::Basis basis);
+    // What the class colours and the reasons mean, for tooltips.
+    static QString classLegend();
+    static QString reasonLegend();
+
     QTableWidget *table() const { return m_table; }
+    QLabel *basisLabel() const { return m_basis; }
 
 signals:
     void candidateChosen(const Candidate &candidate);
 
 private:
     QTableWidget *m_table = nullptr;
+    QLabel *m_basis = nullptr;
     QList<Candidate> m_rows;
     qint64 m_suggested = 0;
 };

@@ -7,6 +7,7 @@
 #include "pumpmatcher.h"
 #include "selectioncontext.h"
 #include "seriescurves.h"
+#include "systemcurve.h"
 #include "tdatamodule1.h"
 
 #include <algorithm>
@@ -38,7 +39,8 @@ double lowerFlowOf(const std::vector<double> &flows, double q)
 
 } // namespace
 
-Candidate rate(const SeriesPump &pump, const QString &table, double flow, double pressure, double lowerFlow)
+Candidate rate(const SeriesPump &pump, const QString &table, double flow, double pressure, double lowerFlow,
+               std::optional<double> staticHead)
 {
     Candidate c;
     c.table = table;
@@ -55,16 +57,43 @@ Candidate rate(const SeriesPump &pump, const QString &table, double flow, double
             c.marginPercent = 100 * (*c.head - pressure) / pressure;
         if (!c.meets)
             c.reasons.append({Code::HeadLow, pressure - *c.head});
-        c.motorLoadPercent = OperatingPoint::at(flow, pump.curve, pump.rating).motorLoad;
-        if (c.motorLoadPercent && *c.motorLoadPercent > 100)
-            c.reasons.append({Code::MotorOverload});
+        else if (pressure > 0 && *c.head > (1 + CandidateReason::oversizedShare) * pressure)
+            c.reasons.append({Code::Oversized});
     }
-    const std::optional<double> bep = pump.rating.bestEfficiencyFlow;
-    if (bep && *bep > 0) {
-        c.bepPercent = 100 * flow / *bep;
-        if (*c.bepPercent < OperatingPoint::preferredLow || *c.bepPercent > OperatingPoint::preferredHigh)
-            c.reasons.append({Code::OffBep});
+
+    // Where the figures are taken: the operating point when the system
+    // curve is known, else the duty flow (on the pump's rows only).
+    std::optional<OperatingPoint> at;
+    if (staticHead && SystemCurve::isValid(flow, pressure, *staticHead)
+        && SystemCurve::staticHeadProblem(pressure, *staticHead).isEmpty()) {
+        c.basis = Candidate::Basis::Operating;
+        const OperatingSolution s = OperatingPoint::locate(pump.curve, SystemCurve(flow, pressure, *staticHead),
+                                                           pump.rating);
+        if (s.onCurve())
+            at = c.operating = s.point;
+        else if (s.runsOffCurve())
+            c.reasons.append({Code::RunsOffCurve, 0, s.lastRowFlow});
+    } else if (c.head) {
+        at = OperatingPoint::at(flow, pump.curve, pump.rating);
     }
+    if (at) {
+        c.basisFlow = at->flow;
+        c.bepPercent = at->percentOfBestEfficiencyFlow;
+        c.eta = at->eta;
+        c.shaftPower = at->shaftPower;
+        c.motorLoadPercent = at->motorLoad;
+    } else if (c.basis == Candidate::Basis::DutyFlow) {
+        // Beyond the pump's rows the share of QBep is still the duty flow's.
+        c.basisFlow = flow;
+        const std::optional<double> bep = pump.rating.bestEfficiencyFlow;
+        if (bep && *bep > 0)
+            c.bepPercent = 100 * flow / *bep;
+    }
+    if (c.motorLoadPercent && *c.motorLoadPercent > 100)
+        c.reasons.append({Code::MotorOverload});
+    if (c.bepPercent
+        && (*c.bepPercent < OperatingPoint::preferredLow || *c.bepPercent > OperatingPoint::preferredHigh))
+        c.reasons.append({Code::OffBep});
     return c;
 }
 
@@ -72,8 +101,12 @@ bool isRankedBefore(const Candidate &a, int seriesRankA, const Candidate &b, int
 {
     if (a.meets != b.meets)
         return a.meets;
+    if (a.runsOffCurve() != b.runsOffCurve())
+        return !a.runsOffCurve();
     if (a.overloaded() != b.overloaded())
         return !a.overloaded();
+    if (a.oversized() != b.oversized())
+        return !a.oversized();
     if (a.offBep() != b.offBep())
         return !a.offBep();
     // Both are rated at one pressure, so the margin in m orders as the
@@ -94,7 +127,7 @@ void sort(QList<Candidate> &candidates)
 }
 
 SeriesRanking rankSeries(TDataModule1 &dataModule, const QString &table, const QString &flowText,
-                         const QString &pressureText)
+                         const QString &pressureText, std::optional<double> staticHead)
 {
     SeriesRanking ranking;
     // The matching and the rating read one state of the catalogue.
@@ -124,7 +157,8 @@ SeriesRanking rankSeries(TDataModule1 &dataModule, const QString &table, const Q
     const double lowerFlow = parsed(texts.left);
     const SeriesCurves series = SeriesCurves::read(dataModule.ADOConnection1, table);
     for (const SeriesPump &pump : series.pumps) {
-        Candidate c = rate(pump, table, ranking.flow, ranking.pressure, lowerFlow);
+        ranking.warnings += pump.warnings;
+        Candidate c = rate(pump, table, ranking.flow, ranking.pressure, lowerFlow, staticHead);
         c.firstChoice = o.kind == Kind::Pump && o.idPump == c.idPump;
         ranking.candidates.append(c);
     }
@@ -133,7 +167,7 @@ SeriesRanking rankSeries(TDataModule1 &dataModule, const QString &table, const Q
 }
 
 SearchResult searchSeries(CatalogueConnection &connection, const QStringList &tables, const QString &flowText,
-                          const QString &pressureText)
+                          const QString &pressureText, std::optional<double> staticHead)
 {
     using Focus = MatchOutcome::Focus;
     SearchResult result;
@@ -187,8 +221,10 @@ SearchResult searchSeries(CatalogueConnection &connection, const QStringList &ta
     std::vector<std::pair<Candidate, int>> ranked;
     for (size_t s = 0; s < all.size(); ++s) {
         const double lowerFlow = lowerFlowOf(all[s].flows, flow);
-        for (const SeriesPump &pump : all[s].pumps)
-            ranked.emplace_back(rate(pump, all[s].table, flow, pressure, lowerFlow), int(s));
+        for (const SeriesPump &pump : all[s].pumps) {
+            result.warnings += pump.warnings;
+            ranked.emplace_back(rate(pump, all[s].table, flow, pressure, lowerFlow, staticHead), int(s));
+        }
     }
     std::stable_sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) {
         return isRankedBefore(a.first, a.second, b.first, b.second);

@@ -7,29 +7,42 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class CatalogueConnection;
 class TDataModule1;
 struct SeriesPump;
 
 // Every pump that could serve a duty point, rated and ranked.
 //
+// Each pump is judged where it will run: with a static head, at its operating
+// point on the system curve through the duty point; without one, at the duty
+// flow (Candidate::basis says which).
+//
 // The ranking order, used everywhere a list of candidates is shown or printed:
 //   1. pumps that meet the duty point (head at the flow ≥ pressure) first;
-//   2. then a motor that is not overloaded (load ≤ 100 %, or unknown) first;
-//   3. then a flow inside the preferred region (70–120 % of QBep, or QBep
-//      unknown) first;
-//   4. then the smallest head margin, taken without its sign: the closest fit
+//   2. then a pump that runs on its curve first: one whose operating point
+//      lies past its last row (runs-off-curve) has no figures there;
+//   3. then a motor that is not overloaded (load ≤ 100 %, or unknown) first;
+//   4. then a pump whose head at the flow is within 25 % of the pressure
+//      first (oversized after);
+//   5. then a flow inside the preferred region (70–120 % of QBep where the
+//      pump is judged, or QBep unknown) first;
+//   6. then the smallest head margin, taken without its sign: the closest fit
 //      among the pumps that meet, the nearest miss among those that do not; a
 //      pump whose curve does not reach the flow has no margin and comes last;
-//   5. then catalogue order: the series in the catalogue's order, then
+//   7. then catalogue order: the series in the catalogue's order, then
 //      ascending IdPump.
 // isRankedBefore() is that order; nothing else sorts candidates.
 namespace PumpRanking {
 
 // The figures and reasons of one pump at flow (m³/h) and pressure (m);
 // lowerFlow is the catalogue flow whose class rates the pump (the lower
-// bracketing flow, or the flow itself when it is a catalogue flow).
-Candidate rate(const SeriesPump &pump, const QString &table, double flow, double pressure, double lowerFlow);
+// bracketing flow, or the flow itself when it is a catalogue flow). With a
+// static head (m) the pump is judged at its operating point; a static head
+// that SystemCurve::staticHeadProblem() refuses is taken as not known.
+Candidate rate(const SeriesPump &pump, const QString &table, double flow, double pressure, double lowerFlow,
+               std::optional<double> staticHead = {});
 
 // The ranking order above (seriesRank: the series' place in the catalogue).
 bool isRankedBefore(const Candidate &a, int seriesRankA, const Candidate &b, int seriesRankB);
@@ -49,6 +62,9 @@ struct SeriesRanking
     double flow = 0;
     double pressure = 0;
     QList<Candidate> candidates;
+    // The values of the series' curves left out because they fail the
+    // catalogue checker's checks, one line each.
+    QStringList warnings;
 };
 
 // Runs the matching exactly as the dialog does (the query objects of the
@@ -56,7 +72,7 @@ struct SeriesRanking
 // choice) and rates every pump of the series. Failures of the catalogue
 // throw PlatformError.
 SeriesRanking rankSeries(TDataModule1 &dataModule, const QString &table, const QString &flowText,
-                         const QString &pressureText);
+                         const QString &pressureText, std::optional<double> staticHead = {});
 
 // A search over many series for the texts of a flow and a pressure box.
 struct SearchResult
@@ -70,12 +86,14 @@ struct SearchResult
     double pressure = 0;
     // Every pump of every series in the ranking order, each with its table.
     QList<Candidate> candidates;
+    // As SeriesRanking::warnings, over every series.
+    QStringList warnings;
 };
 
 // Reads each series' pump and flow table once (in one read transaction) and
 // ranks every pump. No first choice is marked: the matching chooses within
 // one series. Catalogue failures throw PlatformError.
 SearchResult searchSeries(CatalogueConnection &connection, const QStringList &tables, const QString &flowText,
-                          const QString &pressureText);
+                          const QString &pressureText, std::optional<double> staticHead = {});
 
 } // namespace PumpRanking

@@ -1,6 +1,7 @@
 #include "seriescurves.h"
 
 #include "catalogueconnection.h"
+#include "curverowvalues.h"
 #include "platformerror.h"
 #include "statements.h"
 
@@ -24,26 +25,9 @@ void runAll(QSqlQuery &query, const QString &sql)
 
 [[noreturn]] void fail(const QString &table, const QString &column, const QVariant &value, qint64 idPump)
 {
-    throw PlatformError(QStringLiteral("%1: Field '%2' holds '%3', not a number of at least 0, in the row of "
-                                       "IdPump %4")
+    throw PlatformError(QStringLiteral("%1: Field '%2' holds no whole number ('%3') in the row of IdPump %4")
                             .arg(table, column, value.toString())
                             .arg(idPump));
-}
-
-// Empty for NULL or blank text; throws for anything but a finite number ≥ 0.
-std::optional<double> optionalNumber(const QSqlQuery &query, int column, const QString &table,
-                                     const QString &name, qint64 idPump)
-{
-    if (column < 0)
-        return std::nullopt;
-    const QVariant v = query.value(column);
-    if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()))
-        return std::nullopt;
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (!ok || !std::isfinite(d) || d < 0)
-        fail(table, name, v, idPump);
-    return d;
 }
 
 int requiredColumn(const QSqlQuery &query, const QString &table, const QString &name)
@@ -80,16 +64,12 @@ SeriesCurves SeriesCurves::read(CatalogueConnection &connection, const QString &
         const QSqlRecord record = query.record();
         const int id = requiredColumn(query, pumpTable, QStringLiteral("IdPump"));
         const int model = record.indexOf(QStringLiteral("PumpModel"));
-        const int hp = record.indexOf(QStringLiteral("HP"));
-        const int qBep = record.indexOf(QStringLiteral("QBep"));
         while (query.next()) {
             SeriesPump pump;
             pump.idPump = query.value(id).toLongLong();
             if (model >= 0)
                 pump.model = query.value(model).toString();
-            pump.rating.ratedPower = optionalNumber(query, hp, pumpTable, QStringLiteral("HP"), pump.idPump);
-            pump.rating.bestEfficiencyFlow =
-                optionalNumber(query, qBep, pumpTable, QStringLiteral("QBep"), pump.idPump);
+            pump.rating = CurveRowValues::rating(query, pumpTable, pump.idPump, pump.warnings);
             indexOf.insert(pump.idPump, series.pumps.size());
             series.pumps.push_back(std::move(pump));
         }
@@ -103,30 +83,16 @@ SeriesCurves SeriesCurves::read(CatalogueConnection &connection, const QString &
     QSqlQuery query(connection.database());
     runAll(query, Statements::seriesCurveRows(tableName));
     const int id = requiredColumn(query, flowTable, QStringLiteral("IdPump"));
-    const int flow = requiredColumn(query, flowTable, QStringLiteral("WaterOut"));
-    const int psi = requiredColumn(query, flowTable, QStringLiteral("PSI"));
     const int ok = requiredColumn(query, flowTable, QStringLiteral("Ok"));
-    const int p2 = query.record().indexOf(QStringLiteral("P2"));
-    const QString cWaterOut = QStringLiteral("WaterOut");
-    const QString cPsi = QStringLiteral("PSI");
-    const QString cP2 = QStringLiteral("P2");
+    const CurveRowValues values(query, flowTable);
     while (query.next()) {
-        if (query.isNull(flow))
+        if (!values.hasFlow(query))
             continue;
         const qint64 idPump = query.value(id).toLongLong();
         const auto found = indexOf.constFind(idPump);
         if (found == indexOf.constEnd())
             continue;
-        CurvePoint p;
-        const std::optional<double> q = optionalNumber(query, flow, flowTable, cWaterOut, idPump);
-        const std::optional<double> head = optionalNumber(query, psi, flowTable, cPsi, idPump);
-        if (!q)
-            fail(flowTable, cWaterOut, query.value(flow), idPump);
-        if (!head)
-            fail(flowTable, cPsi, query.value(psi), idPump);
-        p.flow = *q;
-        p.head = *head;
-        p.p2 = optionalNumber(query, p2, flowTable, cP2, idPump);
+        const CurvePoint p = values.point(query, idPump, series.pumps[*found].warnings);
         bool whole = false;
         const qint32 cls = query.value(ok).toInt(&whole);
         if (!whole)

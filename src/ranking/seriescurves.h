@@ -3,6 +3,7 @@
 #include "pumpcurve.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <vector>
@@ -19,6 +20,8 @@ struct SeriesPump
     PumpCurve curve;
     // Ok of curve.points()[i], for each i.
     std::vector<qint32> classes;
+    // Values of its rows left out because they fail the checker's checks.
+    QStringList warnings;
 
     // The class of the pump's row at a catalogue flow; empty without one.
     std::optional<qint32> classAt(double flow) const;
@@ -30,10 +33,11 @@ struct SeriesPump
 //
 // Pumps are those of the pump table, in ascending IdPump; a pump without rows
 // has an empty curve. Flow-table rows of a pump the pump table lacks, and rows
-// without a flow, are left out, as in the matching. The values are checked
-// as the curve reader checks them: a head, P2, QBep or HP that is not a finite
-// number of at least 0, an Ok that is no whole number, or two rows of one pump
-// at one flow throws PlatformError naming the table, the pump and the column.
+// without a flow, are left out, as in the matching. The values are taken as
+// the curve reader takes them (CurveRowValues): a flow or head that cannot be
+// used throws PlatformError naming the table, the pump and the column, an
+// optional value that fails the checker's checks is left out with a warning.
+// An Ok that is no whole number, or two rows of one pump at one flow, throws.
 struct SeriesCurves
 {
     QString table;

@@ -105,6 +105,7 @@ struct PumpMatcher::Run
 
     MatchOutcome exactFlow();
     MatchOutcome betweenFlows();
+    bool fallsShortBetween(qint64 id);
     MatchOutcome pairedRows();
     MatchOutcome groupRule(const FlowTable::PairedRow &current, qint32 firstGroup, qint32 secondGroup);
     MatchOutcome start();
@@ -200,11 +201,31 @@ MatchOutcome PumpMatcher::Run::exactFlow()
 MatchOutcome PumpMatcher::Run::betweenFlows()
 {
     FlowTable::RowCursor rows = flows->rowsAt(qr());
-    if (rows.locatePressure(P)) {
+    if (rows.locatePressure(P) && !fallsShortBetween(rows.current().idPump)) {
         if (auto chosen = accept(rows.current()))
             return *chosen;
     }
     return pairedRows();
+}
+
+bool PumpMatcher::Run::fallsShortBetween(qint64 id)
+{
+    // A pump whose head falls with flow gives at least its head at the
+    // upper flow everywhere between the two flows, so a row there with
+    // the pressure meets it. One whose head rises (a hump, which the
+    // checker reports) gives less below that flow: it is judged by its
+    // head at the flow itself, as the candidate list judges it.
+    FlowTable::PairedCursor pairs = flows->paired(ql(), qr());
+    if (pairs.isEmpty())
+        return false;
+    for (;;) {
+        const FlowTable::PairedRow &row = pairs.current();
+        if (row.idPump == id)
+            return row.psi1 < row.psi2 && interpolated(row) < P;
+        pairs.next();
+        if (pairs.eof())
+            return false;
+    }
 }
 
 MatchOutcome PumpMatcher::Run::pairedRows()

@@ -67,6 +67,8 @@ PumpCurve curveNamed(const QString &name)
         return lastBit();
     if (name == QLatin1String("fromTen"))
         return fromTen();
+    if (name == QLatin1String("twoRows"))
+        return PumpCurve({{0, 50}, {40, 10}});
     qFatal("no curve %s", qPrintable(name));
 }
 
@@ -97,6 +99,10 @@ private slots:
     void operatingPoint_data();
     void operatingPoint();
     void figures_data();
+    void hugeHead();
+    void staticHeadProblem_data();
+    void staticHeadProblem();
+    void shortfall();
     void figures();
 };
 
@@ -195,35 +201,45 @@ void TstCurveModel::operatingPoint_data()
     QTest::addColumn<bool>("meets");
     QTest::addColumn<double>("flow");
     QTest::addColumn<double>("head");
+    // Where they do not meet: the pump gives more head than the system needs
+    // at its last row ("past"), less at every row ("below"), or has no rows.
+    QTest::addColumn<QString>("where");
 
     // 50 - Q = Q²/25 at Q = 25.
-    QTest::newRow("straight, parabola through the origin") << "straight" << 10.0 << 4.0 << 0.0 << true << 25.0 << 25.0;
+    QTest::newRow("straight, parabola through the origin") << "straight" << 10.0 << 4.0 << 0.0 << true << 25.0 << 25.0 << "on";
     // 50 - Q = 10 + 60·(Q/50)² at Q = 25.
-    QTest::newRow("straight, static head") << "straight" << 50.0 << 70.0 << 10.0 << true << 25.0 << 25.0;
-    QTest::newRow("duty point on a row") << "straight" << 20.0 << 30.0 << 0.0 << true << 20.0 << 30.0;
-    QTest::newRow("duty point on a row, flat system") << "straight" << 20.0 << 30.0 << 30.0 << true << 20.0 << 30.0;
-    QTest::newRow("duty point between rows") << "straight" << 25.0 << 25.0 << 0.0 << true << 25.0 << 25.0;
-    QTest::newRow("meets on the first row") << "straight" << 10.0 << 50.0 << 50.0 << true << 0.0 << 50.0;
-    QTest::newRow("meets on the last row") << "straight" << 40.0 << 10.0 << 0.0 << true << 40.0 << 10.0;
+    QTest::newRow("straight, static head") << "straight" << 50.0 << 70.0 << 10.0 << true << 25.0 << 25.0 << "on";
+    QTest::newRow("duty point on a row") << "straight" << 20.0 << 30.0 << 0.0 << true << 20.0 << 30.0 << "on";
+    QTest::newRow("duty point on a row, flat system") << "straight" << 20.0 << 30.0 << 30.0 << true << 20.0 << 30.0 << "on";
+    QTest::newRow("duty point between rows") << "straight" << 25.0 << 25.0 << 0.0 << true << 25.0 << 25.0 << "on";
+    QTest::newRow("meets on the first row") << "straight" << 10.0 << 50.0 << 50.0 << true << 0.0 << 50.0 << "on";
+    QTest::newRow("meets on the last row") << "straight" << 40.0 << 10.0 << 0.0 << true << 40.0 << 10.0 << "on";
     // 40 = Q²·40/225 at Q = 15, on the flat part.
-    QTest::newRow("flat part") << "flat" << 15.0 << 40.0 << 0.0 << true << 15.0 << 40.0;
+    QTest::newRow("flat part") << "flat" << 15.0 << 40.0 << 0.0 << true << 15.0 << 40.0 << "on";
     // 40 = Q²/10 at Q = 20: the row where the flat part ends.
-    QTest::newRow("flat part, meets at its end") << "flat" << 10.0 << 10.0 << 0.0 << true << 20.0 << 40.0;
+    QTest::newRow("flat part, meets at its end") << "flat" << 10.0 << 10.0 << 0.0 << true << 20.0 << 40.0 << "on";
     // A flat system curve along the flat part: the first flow where they meet.
-    QTest::newRow("flat part, flat system on it") << "flat" << 10.0 << 40.0 << 40.0 << true << 0.0 << 40.0;
+    QTest::newRow("flat part, flat system on it") << "flat" << 10.0 << 40.0 << 40.0 << true << 0.0 << 40.0 << "on";
     // 80 - 2Q = Q²·30/625 at Q = 25, past the flat part.
-    QTest::newRow("flat part, meets where it falls") << "flat" << 25.0 << 30.0 << 0.0 << true << 25.0 << 30.0;
+    QTest::newRow("flat part, meets where it falls") << "flat" << 25.0 << 30.0 << 0.0 << true << 25.0 << 30.0 << "on";
     // Q = 3 + Q²/16 at Q = 4 and Q = 12, both between the same two rows
     // (the head differences at those rows, -3 and -63, have one sign).
-    QTest::newRow("two crossings on one row pair") << "rising" << 4.0 << 4.0 << 3.0 << true << 4.0 << 4.0;
+    QTest::newRow("two crossings on one row pair") << "rising" << 4.0 << 4.0 << 3.0 << true << 4.0 << 4.0 << "on";
     // Q = 4 + Q²/16 touches at Q = 8.
-    QTest::newRow("touching") << "rising" << 4.0 << 5.0 << 4.0 << true << 8.0 << 8.0;
-    QTest::newRow("no intersection: system above") << "straight" << 5.0 << 100.0 << 60.0 << false << 0.0 << 0.0;
-    QTest::newRow("no intersection: system below") << "straight" << 100.0 << 1.0 << 0.0 << false << 0.0 << 0.0;
-    QTest::newRow("no intersection: rising misses") << "rising" << 4.0 << 6.0 << 5.0 << false << 0.0 << 0.0;
+    QTest::newRow("touching") << "rising" << 4.0 << 5.0 << 4.0 << true << 8.0 << 8.0 << "on";
+    QTest::newRow("no intersection: system above") << "straight" << 5.0 << 100.0 << 60.0 << false << 0.0 << 0.0 << "below";
+    QTest::newRow("no intersection: system below") << "straight" << 100.0 << 1.0 << 0.0 << false << 0.0 << 0.0 << "past";
+    QTest::newRow("no intersection: rising misses") << "rising" << 4.0 << 6.0 << 5.0 << false << 0.0 << 0.0 << "below";
     // They would meet below 10 m³/h, where the pump has no rows.
-    QTest::newRow("no intersection: before the first row") << "fromTen" << 5.0 << 40.0 << 0.0 << false << 0.0 << 0.0;
-    QTest::newRow("no intersection: no rows") << "empty" << 5.0 << 40.0 << 0.0 << false << 0.0 << 0.0;
+    QTest::newRow("no intersection: before the first row") << "fromTen" << 5.0 << 40.0 << 0.0 << false << 0.0 << 0.0 << "below";
+    // Two rows, H = 50 - Q; the system through (20, 25) with Hs = 10 is
+    // 10 + 15·(Q/20)². Worked by hand: 0.0375·Q² + Q - 40 = 0,
+    // Q = (-1 + √7)/0.075 = 21.943351, H = 28.056649.
+    QTest::newRow("two rows, worked by hand") << "twoRows" << 20.0 << 25.0 << 10.0 << true << 21.943350814194545 << 28.056649185805455
+                                              << "on";
+    // The sample's case: still 5 m above the system at the last row.
+    QTest::newRow("past the last row") << "fromTen" << 15.0 << 25.0 << 20.0 << false << 0.0 << 0.0 << "past";
+    QTest::newRow("no intersection: no rows") << "empty" << 5.0 << 40.0 << 0.0 << false << 0.0 << 0.0 << "none";
 }
 
 void TstCurveModel::operatingPoint()
@@ -237,8 +253,19 @@ void TstCurveModel::operatingPoint()
     QFETCH(double, head);
     const PumpCurve c = curve == QLatin1String("empty") ? PumpCurve() : curveNamed(curve);
     const SystemCurve system(dutyFlow, dutyHead, staticHead);
+    QFETCH(QString, where);
     const std::optional<OperatingPoint> op = OperatingPoint::solve(c, system);
     QCOMPARE(op.has_value(), meets);
+    const OperatingSolution located = OperatingPoint::locate(c, system);
+    using Kind = OperatingSolution::Kind;
+    const Kind kind = where == QLatin1String("on")     ? Kind::OnCurve
+                      : where == QLatin1String("past")  ? Kind::PastLastRow
+                      : where == QLatin1String("below") ? Kind::BelowSystem
+                                                        : Kind::NoRows;
+    QCOMPARE(located.kind, kind);
+    QCOMPARE(located.point.has_value(), meets);
+    if (kind == Kind::PastLastRow)
+        QCOMPARE(located.lastRowFlow, *c.lastFlow());
     if (!meets)
         return;
     compareOptional(op->flow, flow, "flow");
@@ -309,3 +336,50 @@ int runCurveModelTests(int argc, char **argv)
 }
 
 #include "tst_curvemodel.moc"
+
+// A head of 1e308 in a row made the closed form overflow, and the operating
+// point fell on the first row. The curves meet where the line from 1e308 m
+// comes down to the system curve, at the second row to the last bit.
+void TstCurveModel::hugeHead()
+{
+    const PumpCurve c({{10, 1e308}, {20, 20}});
+    const OperatingSolution s = OperatingPoint::locate(c, SystemCurve(15, 25, 10));
+    QCOMPARE(s.kind, OperatingSolution::Kind::OnCurve);
+    QVERIFY2(std::abs(s.point->flow - 20) < 1e-9, qPrintable(QString::number(s.point->flow, 'g', 17)));
+}
+
+void TstCurveModel::staticHeadProblem_data()
+{
+    QTest::addColumn<double>("staticHead");
+    QTest::addColumn<QString>("problem");   // part of it; empty when usable
+    QTest::newRow("0") << 0.0 << QString();
+    QTest::newRow("below the pressure") << 33.9 << QString();
+    QTest::newRow("below 0 (inlet above height)") << -5.0 << QString();
+    QTest::newRow("at the pressure") << 34.0 << "the static head 34 m is not below the duty pressure 34 m";
+    QTest::newRow("above the pressure") << 50.0 << "the static head 50 m is not below";
+    QTest::newRow("1e308") << 1e308 << "the static head 1e+308 m is not below";
+    QTest::newRow("infinite") << qInf() << "not a finite number";
+    QTest::newRow("NaN") << qQNaN() << "not a finite number";
+}
+
+void TstCurveModel::staticHeadProblem()
+{
+    QFETCH(double, staticHead);
+    QFETCH(QString, problem);
+    const QString english = SystemCurve::staticHeadProblem(34, staticHead);
+    const QString persian = SystemCurve::staticHeadProblemText(34, staticHead);
+    QVERIFY2(problem.isEmpty() ? english.isEmpty() : english.contains(problem), qPrintable(english));
+    QCOMPARE(persian.isEmpty(), problem.isEmpty());
+    // Persian as Persian writes it: no Arabic yeh or kaf.
+    QVERIFY(!persian.contains(QChar(0x064A)) && !persian.contains(QChar(0x0643)));
+}
+
+// H = 50 - Q: 35 m at 15 m³/h.
+void TstCurveModel::shortfall()
+{
+    const PumpCurve c = straight();
+    QCOMPARE(OperatingPoint::shortfall(c, 15, 36), Opt(1));
+    QCOMPARE(OperatingPoint::shortfall(c, 15, 35), Opt(0));
+    QCOMPARE(OperatingPoint::shortfall(c, 15, 20), Opt(0));
+    QCOMPARE(OperatingPoint::shortfall(c, 45, 5), Opt());
+}

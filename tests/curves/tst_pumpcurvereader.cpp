@@ -45,6 +45,8 @@ private slots:
     void emptyOptionalValues();
     void badValues_data();
     void badValues();
+    void leftOutValues_data();
+    void leftOutValues();
 
 private:
     PumpCurveRecord read(qint64 idPump, const QString &table = series);
@@ -149,18 +151,6 @@ void TstPumpCurveReader::badValues_data()
                                 << QStringList{flows, "IdPump 1", "'PSI'"};
     QTest::newRow("text for a flow") << QStringLiteral("UPDATE %1 SET WaterOut = 'thirty'").arg(flows) + where
                                      << QStringList{flows, "IdPump 1", "'WaterOut'", "thirty"};
-    QTest::newRow("infinite power") << QStringLiteral("UPDATE %1 SET p2 = 9e999").arg(flows) + where
-                                    << QStringList{flows, "IdPump 1", "'P2'"};
-    QTest::newRow("text for power") << QStringLiteral("UPDATE %1 SET p2 = '4 kW'").arg(flows) + where
-                                    << QStringList{flows, "IdPump 1", "'P2'", "4 kW"};
-    QTest::newRow("negative NPSHr") << QStringLiteral("UPDATE %1 SET NPSHR = -0.5").arg(flows) + where
-                                    << QStringList{flows, "IdPump 1", "'NPSHr'"};
-    QTest::newRow("efficiency above 100") << QStringLiteral("UPDATE %1 SET Eta = 120").arg(flows) + where
-                                          << QStringList{flows, "IdPump 1", "'Eta'", "120"};
-    QTest::newRow("negative HP") << QStringLiteral("UPDATE %1 SET HP = -3 WHERE IdPump = 1").arg(series)
-                                 << QStringList{series + ":", "IdPump 1", "'HP'"};
-    QTest::newRow("text for QBep") << QStringLiteral("UPDATE %1 SET QBep = 'n/a' WHERE IdPump = 1").arg(series)
-                                   << QStringList{series + ":", "IdPump 1", "'QBep'", "n/a"};
     QTest::newRow("two rows at one flow")
         << QStringLiteral("INSERT INTO %1 (IdPump, WaterOut, PSI, Ok, Cate) VALUES (1, 30, 21, 1, 1)").arg(flows)
         << QStringList{flows, "IdPump 1", "WaterOut 30"};
@@ -184,6 +174,67 @@ void TstPumpCurveReader::badValues()
     PumpCurveRecord other;
     QVERIFY_THROWS_NO_EXCEPTION(other = read(2));
     QCOMPARE(other.curve.headAt(10), Opt(60));
+}
+
+// A value of an optional column that the catalogue checker lists as a
+// problem is left out of the curve, with a warning in the checker's words
+// naming the table, the pump and the row; the rest of the curve is read.
+// Eta = 0 at 30 m³/h once gave 27.6 % at an operating point between 20 and
+// 30 by interpolating to it.
+void TstPumpCurveReader::leftOutValues_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("warning");
+    const QString flows = series + QStringLiteral("_Out");
+    const QString where = QStringLiteral(" WHERE IdPump = 1 AND WaterOut = 30");
+    const QString row = flows + QStringLiteral(", IdPump 1, WaterOut 30: ");
+    const QString pump = series + QStringLiteral(", IdPump 1: ");
+    QTest::newRow("Eta 0 at a flow above 0") << QStringLiteral("UPDATE %1 SET Eta = 0").arg(flows) + where
+                                             << row + "Eta 0 at a flow above 0";
+    QTest::newRow("Eta above 100") << QStringLiteral("UPDATE %1 SET Eta = 120").arg(flows) + where
+                                   << row + "Eta 120 is above 100";
+    QTest::newRow("infinite power") << QStringLiteral("UPDATE %1 SET p2 = 9e999").arg(flows) + where
+                                    << row + "P2 'inf' is not a finite number";
+    QTest::newRow("text for power") << QStringLiteral("UPDATE %1 SET p2 = '4 kW'").arg(flows) + where
+                                    << row + "P2 '4 kW' is not a number";
+    QTest::newRow("negative NPSHr") << QStringLiteral("UPDATE %1 SET NPSHR = -0.5").arg(flows) + where
+                                    << row + "NPSHr -0.5 is below zero";
+    QTest::newRow("negative HP") << QStringLiteral("UPDATE %1 SET HP = -3 WHERE IdPump = 1").arg(series)
+                                 << pump + "HP '-3' is not a number above zero";
+    QTest::newRow("text for QBep") << QStringLiteral("UPDATE %1 SET QBep = 'n/a' WHERE IdPump = 1").arg(series)
+                                   << pump + "QBep 'n/a' is not a number above zero";
+}
+
+void TstPumpCurveReader::leftOutValues()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, warning);
+    TestCatalogue::exec(m_file, optionalColumns() + QStringList{statement});
+    PumpCurveRecord r;
+    QVERIFY_THROWS_NO_EXCEPTION(r = read(1));
+    QCOMPARE(r.warnings, QStringList{warning + QStringLiteral("; the value is left out")});
+    QCOMPARE(r.curve.headAt(30), Opt(20));
+    QCOMPARE(r.curve.points().size(), size_t(5));
+    const bool rowValue = warning.contains(QStringLiteral("WaterOut 30"));
+    const auto absentAt30 = [&](const Opt &value) { return !rowValue || !value; };
+    if (warning.contains(QStringLiteral("Eta"))) {
+        QVERIFY(absentAt30(r.curve.etaAt(30)) && absentAt30(r.curve.etaAt(25)));
+        // The operating point through (10, 4) is at 25 m³/h: no efficiency
+        // is made up there.
+        const std::optional<OperatingPoint> op = OperatingPoint::solve(r.curve, SystemCurve(10, 4), r.rating);
+        QCOMPARE(op->flow, 25.0);
+        QCOMPARE(op->eta, Opt());
+    }
+    if (warning.contains(QStringLiteral("P2")))
+        QCOMPARE(r.curve.p2At(30), Opt());
+    if (warning.contains(QStringLiteral("NPSHr")))
+        QCOMPARE(r.curve.npshrAt(30), Opt());
+    if (warning.contains(QStringLiteral("HP")))
+        QCOMPARE(r.rating.ratedPower, Opt());
+    if (warning.contains(QStringLiteral("QBep")))
+        QCOMPARE(r.rating.bestEfficiencyFlow, Opt());
+    // The other values stay.
+    QCOMPARE(r.curve.etaAt(20), Opt(40));
 }
 
 int runPumpCurveReaderTests(int argc, char **argv)

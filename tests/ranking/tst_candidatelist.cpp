@@ -3,6 +3,7 @@
 #include "tdatamodule1.h"
 #include "testcatalogue.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -61,6 +62,50 @@ private slots:
         // Class 2 in the sheet's blue.
         QCOMPARE(table->item(0, 4)->background().color(), QColor(0, 0, 255));
         QCOMPARE(table->item(0, 1)->text(), QStringLiteral("36"));
+    }
+
+    // The list says where its pumps are judged, and says it again when a
+    // window ranks once more with a static head; its headings say what they
+    // show with their units, and their tooltips explain colours and reasons.
+    void basisAndHeadings()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("c.sqlite"));
+        TDataModule1 dm;
+        dm.openCatalogue(QString(), file);
+        const QString series = QStringLiteral("T_Pump01_02_01_03_5");
+        CandidateList list;
+        list.setCandidates(m_ranked);
+        QCOMPARE(list.basisLabel()->text(), CandidateList::basisText(Candidate::Basis::DutyFlow));
+        QVERIFY(list.basisLabel()->text().contains(QStringLiteral("آبدهی خواسته")));
+        list.setCandidates(PumpRanking::rankSeries(dm, series, QStringLiteral("15"), QStringLiteral("35"), 30.0)
+                               .candidates);
+        QCOMPARE(list.basisLabel()->text(), CandidateList::basisText(Candidate::Basis::Operating));
+        QVERIFY(list.basisLabel()->text().contains(QStringLiteral("نقطهٔ کار")));
+        // Pump 3 runs past its last row at this static head: its note says
+        // so, whole in the tooltip.
+        QTableWidget *table = list.table();
+        QCOMPARE(table->item(1, 0)->text(), QStringLiteral("A-3"));
+        const QString note = table->item(1, 6)->text();
+        QVERIFY2(note.contains(QStringLiteral("بیرون از منحنی")) && note.contains(QStringLiteral("بزرگ‌تر از نیاز")),
+                 qPrintable(note));
+        QCOMPARE(table->item(1, 6)->toolTip(), note);
+
+        const QStringList headings = CandidateList::headings();
+        QVERIFY(headings.at(3).contains(QStringLiteral("QBep")) && headings.at(3).contains(QStringLiteral("(%)")));
+        QVERIFY(headings.at(1).contains(QStringLiteral("(m)")) && headings.at(5).contains(QStringLiteral("(%)")));
+        const QString classTip = table->horizontalHeaderItem(4)->toolTip();
+        for (const char *colour : {"#008000", "#0000ff", "#ff8000", "#ff0000"})
+            QVERIFY2(classTip.contains(QLatin1String(colour)), colour);
+        const QString reasonTip = table->horizontalHeaderItem(6)->toolTip();
+        for (const CandidateReason::Code code :
+             {CandidateReason::Code::OffBep, CandidateReason::Code::Oversized, CandidateReason::Code::MotorOverload})
+            QVERIFY(reasonTip.contains(CandidateReason{code}.text()));
+        // New texts are written as Persian writes them.
+        for (const QString &text : headings + QStringList{CandidateList::basisText(Candidate::Basis::Operating),
+                                                          CandidateList::basisText(Candidate::Basis::DutyFlow),
+                                                          CandidateReason{CandidateReason::Code::Oversized}.text(),
+                                                          CandidateReason{CandidateReason::Code::RunsOffCurve}.text()})
+            QVERIFY2(!text.contains(QChar(0x064A)) && !text.contains(QChar(0x0643)), qPrintable(text));
     }
 
     void choosingARow()

@@ -81,7 +81,7 @@ private slots:
         QCOMPARE(line["table"].toString(), m_series);
         QCOMPARE(line["flow"].toDouble(), 15.0);
         QCOMPARE(line["pressure"].toDouble(), 35.0);
-        QCOMPARE(describe(line["candidates"].toArray()), (QStringList{"2*", "3", "1 head-low"}));
+        QCOMPARE(describe(line["candidates"].toArray()), (QStringList{"2*", "3 oversized", "1 head-low"}));
         const QJsonObject first = line["candidates"].toArray().at(0).toObject();
         QCOMPARE(first["model"].toString(), QStringLiteral("A-2"));
         QCOMPARE(first["head"].toDouble(), 36.0);
@@ -114,7 +114,7 @@ private slots:
             QCOMPARE(r.lines.at(i), run(plain).lines.value(0));
         }
         QCOMPARE(object(r.lines.at(1))["outcome"].toString(), QStringLiteral("conversion-error"));
-        QCOMPARE(describe(object(r.lines.at(3))["candidates"].toArray()), (QStringList{"2*", "3", "1 head-low"}));
+        QCOMPARE(describe(object(r.lines.at(3))["candidates"].toArray()), (QStringList{"2*", "3 oversized", "1 head-low"}));
     }
 
     void allSeries()
@@ -142,6 +142,64 @@ private slots:
         QCOMPARE(bad.exitCode, 0);
         QCOMPARE(object(bad.lines.value(0))["outcome"].toString(), QStringLiteral("conversion-error"));
         QCOMPARE(object(bad.lines.value(0))["text"].toString(), QStringLiteral("6,0"));
+    }
+
+    // With a static head every pump is judged where it runs. The system
+    // curve through (15, 35) with Hs = 30 is H = 30 + Q²/45. Pump 2's line
+    // 48 - 0.8·Q meets it where Q² + 36·Q - 810 = 0, Q = 15.6749 (worked by
+    // hand); pump 3 (45 m at its last row, 20 m³/h, against 38.9 m) runs past
+    // its curve and is oversized too (50 m at 15, +43 %).
+    void staticHead()
+    {
+        const Result r = run({"--catalogue", m_catalogue, "--candidates", "--table", m_series, "--flow", "15",
+                              "--pressure", "35", "--static-head", "30"});
+        QCOMPARE(r.exitCode, 0);
+        const QJsonObject line = object(r.lines.value(0));
+        QCOMPARE(line["staticHead"].toDouble(), 30.0);
+        const QJsonArray candidates = line["candidates"].toArray();
+        QCOMPARE(describe(candidates), (QStringList{"2*", "3 oversized,runs-off-curve", "1 head-low"}));
+        const QJsonObject two = candidates.at(0).toObject();
+        QCOMPARE(two["basis"].toString(), QStringLiteral("operating-point"));
+        QVERIFY(std::abs(two["operating"].toObject()["flow"].toDouble() - 15.6749) < 1e-4);
+        QVERIFY(std::abs(two["basisFlow"].toDouble() - 15.6749) < 1e-4);
+        const QJsonObject three = candidates.at(1).toObject();
+        QCOMPARE(three["lastRowFlow"].toDouble(), 20.0);
+        QVERIFY(!three.contains("operating"));
+        QVERIFY(three["basisFlow"].isNull());
+
+        // Without one, at the duty flow.
+        const Result plain = run({"--catalogue", m_catalogue, "--candidates", "--table", m_series, "--flow", "15",
+                                  "--pressure", "35"});
+        const QJsonArray duty = object(plain.lines.value(0))["candidates"].toArray();
+        QCOMPARE(describe(duty), (QStringList{"2*", "3 oversized", "1 head-low"}));
+        QCOMPARE(duty.at(0).toObject()["basis"].toString(), QStringLiteral("duty-flow"));
+        QCOMPARE(duty.at(0).toObject()["basisFlow"].toDouble(), 15.0);
+    }
+
+    // A static head not below the pressure: the input-error line, status 2;
+    // in a batch that row alone, and its staticHead column counts.
+    void staticHeadRefused()
+    {
+        const Result r = run({"--catalogue", m_catalogue, "--candidates", "--table", m_series, "--flow", "15",
+                              "--pressure", "35", "--static-head", "40"});
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(object(r.lines.value(0))["outcome"].toString(), QStringLiteral("input-error"));
+        QVERIFY2(r.err.contains("the static head 40 m is not below the duty pressure 35 m"), qPrintable(r.err));
+
+        const QString file = m_dir.filePath("static.csv");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("table,flow,pressure,staticHead\n%1,15,35,35\n%1,15,35,30\n").arg(m_series).toUtf8());
+        f.close();
+        const Result batch = run({"--catalogue", m_catalogue, "--candidates", "--batch", file});
+        QCOMPARE(batch.exitCode, 2);
+        QCOMPARE(batch.lines.size(), 2);
+        QCOMPARE(object(batch.lines.at(0))["outcome"].toString(), QStringLiteral("input-error"));
+        QCOMPARE(object(batch.lines.at(1))["staticHead"].toDouble(), 30.0);
+        const Result all = run({"--catalogue", m_catalogue, "--all-series", "--flow", "15", "--pressure", "35",
+                                "--static-head", "1e308"});
+        QCOMPARE(all.exitCode, 2);
+        QCOMPARE(object(all.lines.value(0))["outcome"].toString(), QStringLiteral("input-error"));
     }
 
     void badArguments_data()

@@ -82,11 +82,24 @@ class TestPumpRanking : public QObject
         return file;
     }
 
-    static PumpRanking::SeriesRanking rank(const QString &file, const QString &flow, const QString &pressure)
+    static PumpRanking::SeriesRanking rank(const QString &file, const QString &flow, const QString &pressure,
+                                           std::optional<double> staticHead = {})
     {
         TDataModule1 dm;
         dm.openCatalogue(QString(), file);
-        return PumpRanking::rankSeries(dm, series, flow, pressure);
+        return PumpRanking::rankSeries(dm, series, flow, pressure, staticHead);
+    }
+
+    // Four pumps at the flows 10, 20 and 30, all with QBep 20, for the duty
+    // point 20 m³/h, 30 m. Head at 20: pump 1 32 m, pump 2 36 m (its rows
+    // end at 20), pump 3 44 m (+47 %, oversized), pump 4 28 m (short).
+    QString fourPumps()
+    {
+        return catalogue({{1, 1, "W-1"}, {2, 1, "W-2"}, {3, 1, "W-3"}, {4, 1, "W-4"}},
+                         {{1, 10, 36, 1, 1}, {1, 20, 32, 1, 1}, {1, 30, 24, 1, 1}, {2, 10, 40, 1, 1},
+                          {2, 20, 36, 1, 1}, {3, 10, 48, 1, 1}, {3, 20, 44, 1, 1}, {3, 30, 35, 1, 1},
+                          {4, 10, 30, 1, 1}, {4, 20, 28, 1, 1}, {4, 30, 20, 1, 1}},
+                         {{1, 20, 0, 0}, {2, 20, 0, 0}, {3, 20, 0, 0}, {4, 20, 0, 0}});
     }
 
 private slots:
@@ -103,9 +116,9 @@ private slots:
         QTest::addColumn<QString>("expected");
 
         QTest::newRow("meets first, then the smaller margin; class of the lower flow")
-            << threePumps << threePoints << QList<Extra>{} << "15" << "35" << "2* c2; 3 c3; 1 c1 head-low";
+            << threePumps << threePoints << QList<Extra>{} << "15" << "35" << "2* c2; 3 c3 oversized; 1 c1 head-low";
         QTest::newRow("at a catalogue flow the class there")
-            << threePumps << threePoints << QList<Extra>{} << "20" << "25" << "2* c1; 3 c3; 1 c2 head-low";
+            << threePumps << threePoints << QList<Extra>{} << "20" << "25" << "2* c1 oversized; 3 c3 oversized; 1 c2 head-low";
         // The group rule takes pump 3 without testing its head (50 m < 52 m).
         QTest::newRow("no pump meets; first choice by the group rule, head-low, nearest miss first")
             << threePumps << threePoints << QList<Extra>{} << "15" << "52"
@@ -116,17 +129,23 @@ private slots:
             << QList<Pump>{{1, 1, "B-1"}, {2, 1, "B-2"}, {3, 2, "B-3"}}
             << QList<Point>{{1, 10, 40, 1, 1}, {1, 20, 20, 1, 1}, {2, 10, 38, 2, 1},
                             {2, 20, 30, 2, 1}, {3, 10, 50, 3, 2}, {3, 20, 45, 3, 2}}
-            << QList<Extra>{} << "15" << "35" << "3 c3; 2* c2 head-low; 1 c1 head-low";
+            << QList<Extra>{} << "15" << "35" << "3 c3 oversized; 2* c2 head-low; 1 c1 head-low";
         // Pump 2 fits closest but overloads its motor (P2 12 kW on 10 kW).
         QTest::newRow("an overloaded motor after one that is not")
             << threePumps << threePoints << QList<Extra>{{2, 0, 10, 12}, {3, 0, 15, 12}} << "15" << "35"
-            << "3 c3; 2* c2 motor-overload; 1 c1 head-low";
+            << "3 c3 oversized; 2* c2 motor-overload; 1 c1 head-low";
+        // Pump 1 (37 m at 15) runs at 50 % of its QBep, pump 2 (39 m) at 100 %.
         QTest::newRow("off the best-efficiency flow after one inside the region")
+            << QList<Pump>{{1, 1, "D-1"}, {2, 1, "D-2"}}
+            << QList<Point>{{1, 10, 40, 1, 1}, {1, 20, 34, 1, 1}, {2, 10, 42, 2, 1}, {2, 20, 36, 2, 1}}
+            << QList<Extra>{{1, 30, 0, 0}, {2, 15, 0, 0}} << "15" << "35" << "2 c2; 1* c1 off-bep";
+        // Pump 2 (36 m) is off its QBep, pump 3 (50 m, +43 %) oversized.
+        QTest::newRow("oversized after one within 25 %, before off-bep")
             << threePumps << threePoints << QList<Extra>{{2, 30, 0, 0}, {3, 15, 0, 0}} << "15" << "35"
-            << "3 c3; 2* c2 off-bep; 1 c1 head-low";
+            << "2* c2 off-bep; 3 c3 oversized; 1 c1 head-low";
         QTest::newRow("overload weighs more than off-bep")
             << threePumps << threePoints << QList<Extra>{{2, 15, 10, 12}, {3, 40, 15, 12}} << "15" << "35"
-            << "3 c3 off-bep; 2* c2 motor-overload; 1 c1 head-low";
+            << "3 c3 oversized,off-bep; 2* c2 motor-overload; 1 c1 head-low";
         QTest::newRow("equal margins in catalogue order")
             << QList<Pump>{{1, 1, "C-1"}, {2, 1, "C-2"}, {3, 1, "C-3"}}
             << QList<Point>{{1, 10, 20, 1, 1}, {1, 20, 10, 1, 1}, {2, 10, 50, 2, 1},
@@ -151,20 +170,81 @@ private slots:
         QCOMPARE(describe(r.candidates), expected);
     }
 
+    // With a static head each pump is judged where it runs; without one at
+    // the duty flow. The system curve through (20, 30) with Hs = 20 is
+    // H = 20 + Q²/40. Worked by hand on the segment 20–30: pump 1,
+    // 32 - 0.8t = 30 + t + t²/40 (Q = 20 + t), t = 1.094474, Q = 21.0945,
+    // 105.47 % of QBep; pump 3, 44 - 0.9t = 30 + t + t²/40, Q = 26.7661,
+    // 133.83 % (off the preferred region, which its duty flow is not in).
+    // Pump 2 still gives 36 m > 30 m at its last row (20): it runs past its
+    // curve, and nothing is worked out there.
+    void judgedWhereItRuns_data()
+    {
+        QTest::addColumn<QVariant>("staticHead");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no static head: the duty flow")
+            << QVariant() << "1* c1; 2 c1; 3 c1 oversized; 4 c1 head-low";
+        QTest::newRow("static head 20: the operating point")
+            << QVariant(20.0) << "1* c1; 3 c1 oversized,off-bep; 2 c1 runs-off-curve; 4 c1 head-low";
+        // At or above the pressure there is no system curve through the duty
+        // point: taken as not known.
+        QTest::newRow("static head at the pressure") << QVariant(30.0)
+                                                     << "1* c1; 2 c1; 3 c1 oversized; 4 c1 head-low";
+    }
+
+    void judgedWhereItRuns()
+    {
+        QFETCH(QVariant, staticHead);
+        QFETCH(QString, expected);
+        const std::optional<double> hs =
+            staticHead.isValid() ? std::optional<double>(staticHead.toDouble()) : std::nullopt;
+        const bool operating = hs && *hs < 30;
+        const PumpRanking::SeriesRanking r = rank(fourPumps(), "20", "30", hs);
+        QVERIFY(r.listed);
+        QCOMPARE(describe(r.candidates), expected);
+        for (const Candidate &c : r.candidates)
+            QCOMPARE(c.basis, operating ? Candidate::Basis::Operating : Candidate::Basis::DutyFlow);
+        const Candidate &first = r.candidates.at(0);
+        if (!operating) {
+            QCOMPARE(*first.basisFlow, 20.0);
+            QCOMPARE(*first.bepPercent, 100.0);
+            QVERIFY(!first.operating);
+            return;
+        }
+        QVERIFY(std::abs(first.operating->flow - 21.094474) < 1e-5);
+        QVERIFY(std::abs(*first.bepPercent - 105.4724) < 1e-3);
+        QCOMPARE(*first.head, 32.0);   // head and margin stay the duty flow's
+        QVERIFY(std::abs(r.candidates.at(1).operating->flow - 26.766059) < 1e-5);
+        const Candidate &offCurve = r.candidates.at(2);
+        QVERIFY(!offCurve.operating && !offCurve.bepPercent && !offCurve.basisFlow);
+        QCOMPARE(offCurve.reasons.at(0).flow, 20.0);
+        QVERIFY(offCurve.reasons.at(0).text().contains(u"20 m³/h"));
+    }
+
+    // The search over every series judges at the operating point too.
+    void searchJudgedWhereItRuns()
+    {
+        CatalogueConnection connection;
+        connection.open(fourPumps());
+        const PumpRanking::SearchResult r = PumpRanking::searchSeries(connection, {series}, "20", "30", 20.0);
+        QVERIFY(r.listed);
+        QCOMPARE(describe(r.candidates), QStringLiteral("1 c1; 3 c1 oversized,off-bep; 2 c1 runs-off-curve; 4 c1 head-low"));
+    }
+
     // The figures of one pump: head, margin, % of QBep, motor load, and the
     // shortfall in the head-low text.
     void figures()
     {
         const PumpRanking::SeriesRanking r =
             rank(catalogue(threePumps, threePoints, {{1, 20, 10, 8}, {2, 12, 20, 15}}), "15", "30");
-        QCOMPARE(describe(r.candidates), QStringLiteral("3 c3; 2* c2 off-bep; 1 c1 head-low"));
-        const Candidate &two = r.candidates.at(1);
+        QCOMPARE(describe(r.candidates), QStringLiteral("2* c2 off-bep; 3 c3 oversized; 1 c1 head-low"));
+        const Candidate &two = r.candidates.at(0);
         QCOMPARE(*two.head, 36.0);
         QCOMPARE(*two.marginPercent, 20.0);
         QCOMPARE(*two.bepPercent, 125.0);
         QCOMPARE(*two.motorLoadPercent, 75.0);
-        QVERIFY(!r.candidates.at(0).bepPercent);
-        QVERIFY(!r.candidates.at(0).motorLoadPercent);
+        QVERIFY(!r.candidates.at(1).bepPercent);
+        QVERIFY(!r.candidates.at(1).motorLoadPercent);
         const Candidate &one = r.candidates.at(2);
         QCOMPARE(*one.head, 25.0);
         QCOMPARE(*one.bepPercent, 75.0);

@@ -89,9 +89,11 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.lines.size(), 1);
         const QJsonObject o = r.lines.first();
-        // The 17 keys every line has, and the operating point of a pump.
+        // The 17 keys every line has, and whether the pump meets the duty
+        // point; without a static head no operating point.
         QCOMPARE(o.keys().size(), 18);
-        QVERIFY(o["operating"].isObject());
+        QCOMPARE(o["meets"].toBool(false), true);
+        QVERIFY(!o.contains("operating"));
         QCOMPARE(o["outcome"].toString(), "pump");
         QVERIFY(o["text"].isNull());
         QVERIFY(o["focus"].isNull());
@@ -289,17 +291,18 @@ private slots:
     // CR 10-9 runs on the line H = 65 - Q between its rows at 10 and 20 m³/h;
     // the system curve through (15, 37) is H = Hs + (37 - Hs)·(Q/15)².
     // Worked by hand: Hs = 0 gives 37Q² + 225Q - 14625 = 0, Q = 17.0718;
-    // Hs = 20 gives 17Q² + 225Q - 10125 = 0, Q = 18.6686; Hs = 37 is a flat
-    // line that meets the pump's line at 28 m³/h, past its last row. The
+    // Hs = 20 gives 17Q² + 225Q - 10125 = 0, Q = 18.6686; Hs = 36 gives
+    // Q² + 225Q - 6525 = 0, Q = 25.9964, past the last row (20 m³/h). The
     // test catalogue has no QBep and no P2: those members are absent.
     void operatingPoint_data()
     {
         QTest::addColumn<QStringList>("extra");
-        QTest::addColumn<double>("flow");   // 0: no "operating" member
-        QTest::newRow("through the origin") << QStringList{} << 17.0718;
+        QTest::addColumn<double>("flow");   // 0: no "operating" member; -1: runs off its curve
+        QTest::newRow("no static head: none assumed") << QStringList{} << 0.0;
+        QTest::newRow("through the origin") << QStringList{"--static-head", "0"} << 17.0718;
         QTest::newRow("static head 20") << QStringList{"--static-head", "20"} << 18.6686;
         QTest::newRow("Persian digits") << QStringList{"--static-head=۲۰"} << 18.6686;
-        QTest::newRow("no intersection") << QStringList{"--static-head", "37"} << 0.0;
+        QTest::newRow("past the last row") << QStringList{"--static-head", "36"} << -1.0;
     }
 
     void operatingPoint()
@@ -318,6 +321,10 @@ private slots:
             return;
         }
         const QJsonObject operating = o["operating"].toObject();
+        if (flow < 0) {
+            QCOMPARE(operating, QJsonObject({{"runsOffCurve", true}, {"lastRowFlow", 20}}));
+            return;
+        }
         QCOMPARE(operating.keys(), QStringList({"flow", "head"}));
         QVERIFY2(std::abs(operating["flow"].toDouble() - flow) < 1e-3, qPrintable(QString::number(operating["flow"].toDouble())));
         QVERIFY(std::abs(operating["head"].toDouble() - (65 - flow)) < 1e-3);
@@ -328,15 +335,164 @@ private slots:
     {
         const QString batch = writeFile("static.csv", "table,flow,pressure,staticHead\n" + m_series.toUtf8()
                                                           + ",15,37,20\n" + m_series.toUtf8() + ",15,37,\n");
-        const Result r = runSelect({"--catalogue", m_catalogue, "--batch", batch, "--static-head", "37"});
+        const Result r = runSelect({"--catalogue", m_catalogue, "--batch", batch, "--static-head", "36"});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.lines.size(), 2);
         QVERIFY(std::abs(r.lines[0]["operating"].toObject()["flow"].toDouble() - 18.6686) < 1e-3);
-        QVERIFY(!r.lines[1].contains("operating"));
-        const Result bad = runSelect({"--catalogue", m_catalogue, "--batch",
-                                      writeFile("static-bad.csv", "table,flow,pressure,staticHead\nT,1,2,x\n")});
-        QCOMPARE(bad.exitCode, 2);
-        QVERIFY2(bad.err.contains(":2: the static head 'x'"), qPrintable(bad.err));
+        QVERIFY(r.lines[1]["operating"].toObject()["runsOffCurve"].toBool());
+    }
+
+    // A static head the system curve cannot take (not below the pressure,
+    // or not a number) is refused: the duty point's line is an input-error,
+    // its reason on stderr, the status 2; the rest of a batch is answered.
+    void staticHeadRefused_data()
+    {
+        QTest::addColumn<QString>("staticHead");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("above the pressure") << "50" << "the static head 50 m is not below the duty pressure 37 m";
+        QTest::newRow("at the pressure") << "37" << "the static head 37 m is not below the duty pressure 37 m";
+        QTest::newRow("1e308") << "1e308" << "the static head 1e+308 m is not below the duty pressure 37 m";
+    }
+
+    void staticHeadRefused()
+    {
+        QFETCH(QString, staticHead);
+        QFETCH(QString, reason);
+        const Result single = runSelect({"--catalogue", m_catalogue, "--table", m_series, "--flow", "15",
+                                         "--pressure", "37", "--static-head", staticHead});
+        QCOMPARE(single.exitCode, 2);
+        QCOMPARE(single.lines.size(), 1);
+        QCOMPARE(single.lines[0]["outcome"].toString(), "input-error");
+        QCOMPARE(single.lines[0]["text"].toString(), reason);
+        QVERIFY(single.lines[0]["IdPump"].isNull());
+        QCOMPARE(single.err, "norvela-select: " + reason + "\n");
+
+        const QString batch = writeFile("refused.csv", "table,flow,pressure,staticHead\n" + m_series.toUtf8() + ",15,37,"
+                                                            + staticHead.toUtf8() + "\n" + m_series.toUtf8()
+                                                            + ",15,37,x\n" + m_series.toUtf8() + ",15,37,20\n");
+        const Result r = runSelect({"--catalogue", m_catalogue, "--batch", batch});
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(r.lines.size(), 3);
+        QCOMPARE(r.lines[0]["outcome"].toString(), "input-error");
+        QCOMPARE(r.lines[0]["text"].toString(), reason);
+        QCOMPARE(r.lines[1]["outcome"].toString(), "input-error");
+        QCOMPARE(r.lines[1]["text"].toString(), "the static head 'x' is not a number of metres");
+        QCOMPARE(r.lines[2]["outcome"].toString(), "pump");
+        QVERIFY2(r.err.contains("duty point 1: " + reason) && r.err.contains("duty point 2: the static head 'x'"),
+                 qPrintable(r.err));
+    }
+
+    // The group rule can pick a pump that falls short of the pressure: the
+    // pick stands, and the line says so. At 15 m³/h and 52 m the test
+    // catalogue's pump 3 gives 50 m (55 at 10, 45 at 20): 2 m short. On the
+    // sample, T_Pump01_02_01_01_3 at 5.4 m³/h and 65.6 m is such a point.
+    void pickBelowTheDuty_data()
+    {
+        QTest::addColumn<QString>("catalogue");
+        QTest::addColumn<QStringList>("duty");
+        QTest::addColumn<double>("shortfall");   // 0: meets; -1: short by some
+        QTest::newRow("group rule, 2 m short") << QString() << QStringList{m_series, "15", "52"} << 2.0;
+        QTest::newRow("meets") << QString() << QStringList{m_series, "15", "37"} << 0.0;
+        QTest::newRow("sample, group rule") << QStringLiteral(NORVELA_SAMPLE_CATALOGUE_FILE)
+                                            << QStringList{"T_Pump01_02_01_01_3", "5.4", "65.6"} << -1.0;
+    }
+
+    void pickBelowTheDuty()
+    {
+        QFETCH(QString, catalogue);
+        QFETCH(QStringList, duty);
+        QFETCH(double, shortfall);
+        const Result r = runSelect({"--catalogue", catalogue.isEmpty() ? m_catalogue : catalogue, "--table",
+                                    duty[0], "--flow", duty[1], "--pressure", duty[2]});
+        QCOMPARE(r.exitCode, 0);
+        const QJsonObject o = r.lines.value(0);
+        QCOMPARE(o["outcome"].toString(), "pump");
+        QCOMPARE(o["meets"].toBool(true), shortfall == 0);
+        if (shortfall == 0)
+            QVERIFY(!o.contains("shortfall"));
+        else if (shortfall > 0)
+            QVERIFY(std::abs(o["shortfall"].toDouble() - shortfall) < 1e-9);
+        else
+            QVERIFY2(o["shortfall"].toDouble() > 0 && o["shortfall"].toDouble() < 2, qPrintable(QJsonDocument(o).toJson()));
+    }
+
+    // 15SV04F040T, the plain selection's pick at 18 m³/h and 38.9 m, still
+    // gives more head than the system (static head 31 m) needs at its last
+    // row: the line says it runs off its curve instead of dropping the member.
+    void sampleRunsOffItsCurve()
+    {
+        const QString table = "T_Pump01_02_02_02_01_1";
+        const Result r = runSelect({"--catalogue", NORVELA_SAMPLE_CATALOGUE_FILE, "--table", table, "--flow", "18",
+                                    "--pressure", "38.9", "--static-head", "31"});
+        QCOMPARE(r.exitCode, 0);
+        const QJsonObject o = r.lines.value(0);
+        QCOMPARE(o["PumpModel"].toString(), "15SV04F040T");
+        CatalogueConnection sample;
+        sample.open(QStringLiteral(NORVELA_SAMPLE_CATALOGUE_FILE));
+        QSqlQuery q(sample.database());
+        QVERIFY(q.exec("SELECT MAX(WaterOut) FROM " + table + "_Out WHERE IdPump = " + QString::number(o["IdPump"].toInt())));
+        QVERIFY(q.next());
+        QCOMPARE(o["operating"].toObject(),
+                 QJsonObject({{"runsOffCurve", true}, {"lastRowFlow", q.value(0).toDouble()}}));
+    }
+
+    // A value of the pump's curve or rating that the checker lists is left
+    // out, and single run and batch say so alike: the pump stands, "warning"
+    // names table, pump and column, the same on stderr, and the status is 0.
+    // Eta = 0 at 20 m³/h once gave the operating point an efficiency made up
+    // from it.
+    void badCurveValues_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QString>("absent");   // the operating member left out
+        const QString flows = m_series + "_Out";
+        QTest::newRow("Eta 0") << "UPDATE " + flows + " SET Eta = 0 WHERE IdPump = 3 AND WaterOut = 20"
+                               << flows + ", IdPump 3, WaterOut 20: Eta 0 at a flow above 0" << "eta";
+        QTest::newRow("P2 text") << "UPDATE " + flows + " SET P2 = 'x' WHERE IdPump = 3 AND WaterOut = 20"
+                                 << flows + ", IdPump 3, WaterOut 20: P2 'x' is not a number" << "p2";
+        QTest::newRow("NPSHr below 0") << "UPDATE " + flows + " SET NPSHr = -1 WHERE IdPump = 3 AND WaterOut = 20"
+                                       << flows + ", IdPump 3, WaterOut 20: NPSHr -1 is below zero" << QString();
+        QTest::newRow("HP 0") << "UPDATE " + m_series + " SET HP = 0 WHERE IdPump = 3"
+                              << m_series + ", IdPump 3: HP '0' is not a number above zero" << "motorLoadPercent";
+        QTest::newRow("QBep text") << "UPDATE " + m_series + " SET QBep = 'n/a' WHERE IdPump = 3"
+                                   << m_series + ", IdPump 3: QBep 'n/a' is not a number above zero" << "bepPercent";
+    }
+
+    void badCurveValues()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, warning);
+        QFETCH(QString, absent);
+        const QString file = m_dir.filePath(QStringLiteral("curves-%1.sqlite").arg(QTest::currentDataTag()));
+        QFile::remove(file);
+        QVERIFY(QFile::copy(m_catalogue, file));
+        TestCatalogue::exec(file, {"ALTER TABLE " + m_series + "_Out ADD COLUMN Eta REAL",
+                                   "ALTER TABLE " + m_series + "_Out ADD COLUMN P2 REAL",
+                                   "ALTER TABLE " + m_series + "_Out ADD COLUMN NPSHr REAL",
+                                   "ALTER TABLE " + m_series + " ADD COLUMN QBep REAL",
+                                   "UPDATE " + m_series + "_Out SET Eta = 60, P2 = 3, NPSHr = 1",
+                                   "UPDATE " + m_series + " SET QBep = 15", change});
+        const Result single = runSelect({"--catalogue", file, "--table", m_series, "--flow", "15", "--pressure",
+                                         "37", "--static-head", "20"});
+        const QString batch = writeFile("curves.csv", "table,flow,pressure,staticHead\n" + m_series.toUtf8()
+                                                          + ",15,37,20\n" + m_series.toUtf8() + ",15,37,20\n");
+        const Result r = runSelect({"--catalogue", file, "--batch", batch});
+        for (const Result *run : {&single, &r}) {
+            QCOMPARE(run->exitCode, 0);
+            for (const QJsonObject &o : run->lines) {
+                QCOMPARE(o["outcome"].toString(), "pump");
+                QCOMPARE(o["IdPump"].toInt(), 3);
+                QCOMPARE(o["warning"].toString(), warning + "; the value is left out");
+                const QJsonObject operating = o["operating"].toObject();
+                QVERIFY(std::abs(operating["flow"].toDouble() - 18.6686) < 1e-3);
+                if (!absent.isEmpty())
+                    QVERIFY2(!operating.contains(absent), qPrintable(QJsonDocument(operating).toJson()));
+            }
+            QVERIFY2(run->err.contains("warning: " + warning), qPrintable(run->err));
+        }
+        QCOMPARE(single.lines.size(), 1);
+        QCOMPARE(r.lines.size(), 2);
     }
 
     // The datasheet of a sample pump (with P2, QBep and an About table) read

@@ -255,6 +255,11 @@ private slots:
         // rows then make the same pump the passing candidate: a quiet end.
         row("equal at upper flow missing", "15", "32", Kind::Quiet, QString(), 0, 0, without(threePumps, 2),
             threePumpPoints);
+        // Pump 1's head rises with flow (a hump): 40 m at 20 equals P, but
+        // at 15 it gives 35 m. Judged by its head at the flow it is passed
+        // over; pump 2 (47.5 m) is the first to meet.
+        row("head rises with flow", "15", "40", Kind::Pump, QString(), 2, 2, {{1, 1, "A"}, {2, 1, "B"}},
+            {{1, 10, 30, 1, 1}, {1, 20, 40, 1, 1}, {2, 10, 50, 2, 1}, {2, 20, 45, 2, 1}});
     }
 
     void faultyCatalogues()
