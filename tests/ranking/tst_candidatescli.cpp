@@ -114,7 +114,7 @@ private slots:
             QCOMPARE(r.lines.at(i), run(plain).lines.value(0));
         }
         QCOMPARE(object(r.lines.at(1))["outcome"].toString(), QStringLiteral("conversion-error"));
-        QCOMPARE(describe(object(r.lines.at(3))["candidates"].toArray()), (QStringList{"2*", "3 oversized", "1 head-low"}));
+        QCOMPARE(describe(object(r.lines.at(3))["candidates"].toArray()), (QStringList{"2* oversized", "3 oversized", "1 head-low"}));
     }
 
     void allSeries()
