@@ -231,6 +231,24 @@ private slots:
         QCOMPARE(describe(r.candidates), QStringLiteral("1 c1; 3 c1 oversized,off-bep; 2 c1 runs-off-curve; 4 c1 head-low"));
     }
 
+    // A value the catalogue checker lists (Eta 0 at 20 m³/h) is left out of
+    // the ranking's curves with a warning, as the datasheet's reader leaves
+    // it out: no efficiency is read off a line down to 0.
+    void leftOutValues()
+    {
+        const QString file = catalogue(threePumps, threePoints);
+        TestCatalogue::exec(file, {QStringLiteral("ALTER TABLE %1_Out ADD COLUMN Eta REAL").arg(series),
+                                   QStringLiteral("UPDATE %1_Out SET Eta = 60").arg(series),
+                                   QStringLiteral("UPDATE %1_Out SET Eta = 0 WHERE IdPump = 2 AND WaterOut = 20")
+                                       .arg(series)});
+        const PumpRanking::SeriesRanking r = rank(file, "15", "35");
+        QCOMPARE(r.warnings, QStringList{series + QStringLiteral("_Out, IdPump 2, WaterOut 20: Eta 0 at a flow above "
+                                                                 "0; the value is left out")});
+        QCOMPARE(r.candidates.at(0).idPump, 2);
+        QVERIFY(!r.candidates.at(0).eta);
+        QCOMPARE(r.candidates.at(1).eta, std::optional<double>(60));
+    }
+
     // The figures of one pump: head, margin, % of QBep, motor load, and the
     // shortfall in the head-low text.
     void figures()
