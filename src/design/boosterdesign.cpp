@@ -42,11 +42,12 @@ void needRange(const QString &input, double v, double low, double high, const QS
     const QString u = unit.isEmpty() ? QString() : u' ' + unit;
     if ((lowOpen ? v <= low : v < low) || v > high)
         refuse(input,
-               QStringLiteral("must be %1 %2 to %4%3 (got %5%3)")
-                   .arg(lowOpen ? QStringLiteral("above") : QStringLiteral("from"), shown(low), u, shown(high), shown(v)),
-               QStringLiteral("%1 باید %2 %3 تا %4%5 باشد")
-                   .arg(persianName, lowOpen ? QStringLiteral("بیشتر از") : QStringLiteral("از"), shown(low), shown(high),
-                        u));
+               (lowOpen ? QStringLiteral("must be above %1 and at most %2%3 (got %4%3)")
+                        : QStringLiteral("must be from %1 to %2%3 (got %4%3)"))
+                   .arg(shown(low), shown(high), u, shown(v)),
+               (lowOpen ? QStringLiteral("%1 باید بیشتر از %2 و حداکثر %3%4 باشد")
+                        : QStringLiteral("%1 باید از %2 تا %3%4 باشد"))
+                   .arg(persianName, shown(low), shown(high), u));
 }
 
 // The ranges the designer takes, wide enough for any building booster and

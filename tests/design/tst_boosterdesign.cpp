@@ -477,12 +477,12 @@ void TestBoosterDesign::refusals_data()
         << "5 to 5000";
     QTest::newRow("typed flow of zero") << std::function<void()>([] { peakFlowTyped(0); }) << "flow" << "above 0";
     QTest::newRow("typed flow of 1e308")
-        << std::function<void()>([] { peakFlowTyped(1e308); }) << "flow" << "above 0 to 5000 m³/h (got 1e+308 m³/h)";
+        << std::function<void()>([] { peakFlowTyped(1e308); }) << "flow" << "above 0 and at most 5000 m³/h (got 1e+308 m³/h)";
     QTest::newRow("zero height")
         << std::function<void()>([] { Design::head({0, 5.0, {}, 20, 0}); }) << "height" << "above 0";
     QTest::newRow("height of 1e308")
         << std::function<void()>([] { Design::head({1e308, 5.0, {}, 20, 0}); }) << "height"
-        << "must be above 0 to 500 m (got 1e+308 m)";
+        << "must be above 0 and at most 500 m (got 1e+308 m)";
     QTest::newRow("friction of 150 %")
         << std::function<void()>([] { Design::head({30, {}, 150.0, 20, 0}); }) << "friction-percent" << "0 to 100 %";
     QTest::newRow("residual of 1e6 m")
@@ -512,7 +512,7 @@ void TestBoosterDesign::refusals_data()
     QTest::newRow("cut-out below cut-in")
         << std::function<void()>([] { pressureTank({20, false, 5, 4, 20, {}, {}}); }) << "cut-out" << "above the cut-in";
     QTest::newRow("cut-out of 1e308 bar")
-        << std::function<void()>([] { pressureTank({20, false, 4, 1e308, 20, {}, {}}); }) << "cut-out" << "to 25 bar";
+        << std::function<void()>([] { pressureTank({20, false, 4, 1e308, 20, {}, {}}); }) << "cut-out" << "at most 25 bar";
     QTest::newRow("no starts")
         << std::function<void()>([] { pressureTank({20, false, 4, 6, 0, {}, {}}); }) << "tank-starts"
         << "from 1 to 100 starts an hour";

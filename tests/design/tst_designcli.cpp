@@ -164,7 +164,7 @@ void TestDesignCli::badInput_data()
     QTest::newRow("not a number") << QStringList{"--height", "high"} << "--height: \"high\" is not a number";
     QTest::newRow("too large a number") << QStringList{"--height", "1e400"} << "--height: \"1e400\" is too large a number";
     QTest::newRow("a height of 1e308")
-        << QStringList{"--height", "1e308"} << "--height: must be above 0 to 500 m (got 1e+308 m)";
+        << QStringList{"--height", "1e308"} << "--height: must be above 0 and at most 500 m (got 1e+308 m)";
     QTest::newRow("1e-300 starts an hour")
         << QStringList{"--tank-starts", "1e-300"} << "--tank-starts: must be from 1 to 100 starts an hour (got 1e-300";
     QTest::newRow("pump curve of 1e308") << QStringList{"--pump-curve", "0:1e308,1e308:0"} << "--pump-curve: the point 0:1e+308";
