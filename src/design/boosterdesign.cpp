@@ -2,6 +2,7 @@
 
 #include "designdata.h"
 #include "fixednumber.h"
+#include "numbertext.h"
 
 #include <QJsonArray>
 #include <algorithm>
@@ -21,27 +22,50 @@ QString num(double v, int decimals = 2)
     throw InputError{input, message, persian};
 }
 
+// A number in a message: at most 6 significant digits, whatever its size.
+QString shown(double v)
+{
+    return QString::number(v, 'g', 6);
+}
+
 void needFinite(const QString &input, double v, const QString &persianName)
 {
     if (!std::isfinite(v))
         refuse(input, QStringLiteral("not a number"), persianName + QStringLiteral(" عدد نیست"));
 }
 
-void needPositive(const QString &input, double v, const QString &persianName)
+// A value within [low, high] (above low when lowOpen), said with its unit.
+void needRange(const QString &input, double v, double low, double high, const QString &unit,
+               const QString &persianName, bool lowOpen = false)
 {
     needFinite(input, v, persianName);
-    if (v <= 0)
-        refuse(input, QStringLiteral("must be above 0 (got %1)").arg(num(v, 6)),
-               persianName + QStringLiteral(" باید بیشتر از صفر باشد"));
+    const QString u = unit.isEmpty() ? QString() : u' ' + unit;
+    if ((lowOpen ? v <= low : v < low) || v > high)
+        refuse(input,
+               (lowOpen ? QStringLiteral("must be above %1 and at most %2%3 (got %4%3)")
+                        : QStringLiteral("must be from %1 to %2%3 (got %4%3)"))
+                   .arg(shown(low), shown(high), u, shown(v)),
+               (lowOpen ? QStringLiteral("%1 باید بیشتر از %2 و حداکثر %3%4 باشد")
+                        : QStringLiteral("%1 باید از %2 تا %3%4 باشد"))
+                   .arg(persianName, shown(low), shown(high), u));
 }
 
-void needNotNegative(const QString &input, double v, const QString &persianName)
-{
-    needFinite(input, v, persianName);
-    if (v < 0)
-        refuse(input, QStringLiteral("must not be negative (got %1)").arg(num(v, 6)),
-               persianName + QStringLiteral(" نباید منفی باشد"));
-}
+// The ranges the designer takes, wide enough for any building booster and
+// narrow enough that a slip of the keyboard (1e308) is caught: one zone of
+// a building is lifted at most 500 m; a booster set gives at most 5000 m³/h;
+// 100 m (10 bar) left at the highest outlet is already far above what any
+// fitting needs; sets and their membrane tanks are built for at most PN 25;
+// a pump motor starts at least once and at most 100 times an hour; a
+// building holds at most 100 000 fixtures of one kind; one pump's curve
+// ends below 5000 m³/h and 1000 m.
+constexpr double MaxHeight = 500;
+constexpr double MaxFlow = 5000;
+constexpr double MaxResidual = 100;
+constexpr double MaxPressureBar = 25;
+constexpr double MinStarts = 1;
+constexpr double MaxStarts = 100;
+constexpr double MaxFixtures = 100000;
+constexpr double MaxPumpHead = 1000;
 
 int column(Building b)
 {
@@ -64,6 +88,7 @@ QString countLabel(Building b)
     case Building::Hotel:
         return QStringLiteral("تعداد مهمان");
     case Building::Hospital:
+    case Building::CareHome:
         return QStringLiteral("تعداد تخت");
     }
     return {};
@@ -80,6 +105,7 @@ QString countNoun(Building b)
     case Building::Hotel:
         return QStringLiteral("guests");
     case Building::Hospital:
+    case Building::CareHome:
         return QStringLiteral("beds");
     }
     return {};
@@ -95,6 +121,8 @@ const DesignData::DinConstants &dinFor(Building b)
         key = "hospital";
     else if (b == Building::Office)
         key = "office";
+    else if (b == Building::CareHome)
+        key = "care-home";
     for (const auto &c : all)
         if (qstrcmp(c.key, key) == 0)
             return c;
@@ -110,6 +138,7 @@ struct FixtureSum
     bool flushValve = false;
     QList<Quantity> inputs;
     QStringList terms;
+    QList<const DesignData::Fixture *> used;   // each with a count above 0
 };
 
 template <typename Value>
@@ -131,10 +160,11 @@ FixtureSum sumFixtures(const QList<FixtureCount> &list, Value value, const QStri
                    QStringLiteral("لوازم بهداشتی ناشناخته: %1").arg(f.key));
         }
         const QString name = QString::fromUtf8(fixture->persian);
-        if (!std::isfinite(f.count) || f.count < 0 || f.count != std::floor(f.count))
+        if (!std::isfinite(f.count) || f.count < 0 || f.count > MaxFixtures || f.count != std::floor(f.count))
             refuse(QStringLiteral("fixture"),
-                   QStringLiteral("the count of %1 must be a whole number, 0 or more (got %2)").arg(f.key, num(f.count, 6)),
-                   QStringLiteral("تعداد %1 باید عدد صحیح و نامنفی باشد").arg(name));
+                   QStringLiteral("the count of %1 must be a whole number from 0 to %2 (got %3)")
+                       .arg(f.key, shown(MaxFixtures), shown(f.count)),
+                   QStringLiteral("تعداد %1 باید عدد صحیح از ۰ تا %2 باشد").arg(name, shown(MaxFixtures)));
         const double v = value(*fixture);
         if (v <= 0)
             refuse(QStringLiteral("fixture"),
@@ -147,6 +177,7 @@ FixtureSum sumFixtures(const QList<FixtureCount> &list, Value value, const QStri
         sum.flushValve = sum.flushValve || fixture->flushValve;
         sum.inputs.append({f.key, name, f.count, QString(), 0});
         sum.terms << QStringLiteral("%1×%2").arg(num(f.count, 0), num(v));
+        sum.used.append(fixture);
     }
     if (sum.total <= 0)
         refuse(QStringLiteral("fixture"), QStringLiteral("the fixture list counts no fixture"),
@@ -184,6 +215,8 @@ QString buildingKey(Building building)
         return QStringLiteral("hotel");
     case Building::Hospital:
         return QStringLiteral("hospital");
+    case Building::CareHome:
+        return QStringLiteral("care-home");
     }
     return {};
 }
@@ -191,7 +224,7 @@ QString buildingKey(Building building)
 std::optional<Building> buildingFromKey(const QString &key)
 {
     for (Building b : {Building::Residential1Bath, Building::Residential2Bath, Building::Office, Building::Hotel,
-                       Building::Hospital})
+                       Building::Hospital, Building::CareHome})
         if (buildingKey(b) == key)
             return b;
     return std::nullopt;
@@ -210,6 +243,8 @@ QString buildingPersian(Building building)
         return QStringLiteral("هتل");
     case Building::Hospital:
         return QStringLiteral("بیمارستان");
+    case Building::CareHome:
+        return QStringLiteral("آسایشگاه پرستاری");
     }
     return {};
 }
@@ -234,6 +269,19 @@ std::optional<FlowMethod> methodFromKey(const QString &key)
     for (FlowMethod m : {FlowMethod::Table, FlowMethod::Hunter, FlowMethod::Din, FlowMethod::Flow})
         if (methodKey(m) == key)
             return m;
+    return std::nullopt;
+}
+
+QString hotWaterKey(HotWater hotWater)
+{
+    return hotWater == HotWater::Booster ? QStringLiteral("booster") : QStringLiteral("separate");
+}
+
+std::optional<HotWater> hotWaterFromKey(const QString &key)
+{
+    for (HotWater h : {HotWater::Booster, HotWater::Separate})
+        if (hotWaterKey(h) == key)
+            return h;
     return std::nullopt;
 }
 
@@ -280,6 +328,10 @@ QJsonObject Step::toJson() const
 Step peakFlowByTable(Building building, double count)
 {
     const QString label = countLabel(building);
+    if (building == Building::CareHome)
+        refuse(QStringLiteral("building"),
+               QStringLiteral("Table 1 has no column for care homes; use --method din, hunter or flow"),
+               QStringLiteral("جدول ۱ ستونی برای آسایشگاه پرستاری ندارد؛ روش DIN، هانتر یا آبدهی معلوم را به کار ببرید"));
     needFinite(QStringLiteral("count"), count, label);
     const auto rows = DesignData::flowRows();
     auto at = [&](const DesignData::FlowRow &r) { return double(countsDwellings(building) ? r.dwellings : r.persons); };
@@ -288,8 +340,11 @@ Step peakFlowByTable(Building building, double count)
     if (count < low || count > high)
         refuse(QStringLiteral("count"),
                QStringLiteral("%1 %2 is outside Table 1 (%3 to %4 %2)")
-                   .arg(num(count, 6), countNoun(building), num(low, 0), num(high, 0)),
+                   .arg(shown(count), countNoun(building), num(low, 0), num(high, 0)),
                QStringLiteral("%1 خارج از جدول ۱ است (از %2 تا %3)").arg(label, num(low, 0), num(high, 0)));
+    if (count != std::floor(count))
+        refuse(QStringLiteral("count"), QStringLiteral("%1 must be a whole number (got %2)").arg(countNoun(building), shown(count)),
+               QStringLiteral("%1 باید عدد صحیح باشد").arg(label));
     const int c = column(building);
     std::size_t i = 1;
     while (i < rows.size() - 1 && count > at(rows[i]))
@@ -316,7 +371,7 @@ Step peakFlowByTable(Building building, double count)
 
 Step peakFlowByHunter(const QList<FixtureCount> &fixtures)
 {
-    const FixtureSum sum = sumFixtures(fixtures, [](const DesignData::Fixture &f) { return f.units; },
+    const FixtureSum sum = sumFixtures(fixtures, [](const DesignData::Fixture &f) { return f.units(); },
                                        QStringLiteral("hunter"), QStringLiteral("FU"));
     const auto curve = sum.flushValve ? DesignData::hunterFlushValve() : DesignData::hunterFlushTank();
     if (sum.total < curve.front().units || sum.total > curve.back().units)
@@ -348,25 +403,47 @@ Step peakFlowByHunter(const QList<FixtureCount> &fixtures)
                  {QStringLiteral("peakFlow"), QStringLiteral("آبدهی حداکثر"), flow, QStringLiteral("m³/h"), 1}};
     if (sum.flushValve)
         s.notes << QStringLiteral("به دلیل فلاش والو، منحنی فلاش والو به کار رفته است.");
+    for (const DesignData::Fixture *f : sum.used) {
+        if (f->partUnits == f->ipcUnits)
+            continue;
+        const QString name = QString::fromUtf8(f->persian);
+        if (f->partUnits <= 0)
+            s.notes << QStringLiteral("«%1» در جدول مبحث ۱۶ نیست؛ مقدار IPC 2018 جدول E103.3(2)، %2 واحد، به کار رفت.")
+                           .arg(name, num(f->ipcUnits, 1));
+        else
+            s.notes << QStringLiteral("برای «%1» جدول مبحث ۱۶ %2 واحد و IPC 2018 جدول E103.3(2) %3 واحد می‌دهد؛ "
+                                      "مقدار بزرگ‌تر، %4 واحد، به کار رفت.")
+                           .arg(name, num(f->partUnits, 1), num(f->ipcUnits, 1), num(f->units(), 1));
+    }
     return s;
 }
 
-Step peakFlowByDin(Building building, const QList<FixtureCount> &fixtures)
+Step peakFlowByDin(Building building, const QList<FixtureCount> &fixtures, HotWater hotWater)
 {
-    const FixtureSum sum = sumFixtures(fixtures, [](const DesignData::Fixture &f) { return f.designFlow; },
-                                       QStringLiteral("din"), QStringLiteral("l/s"));
+    const bool warm = hotWater == HotWater::Booster;
+    const FixtureSum sum = sumFixtures(
+        fixtures, [warm](const DesignData::Fixture &f) { return f.coldFlow > 0 ? f.coldFlow + (warm ? f.warmFlow : 0) : 0; },
+        QStringLiteral("din"), QStringLiteral("l/s"));
     const DesignData::DinConstants &k = dinFor(building);
     const double formula = k.a * std::pow(sum.total, k.b) - k.c;
-    const double litres = std::max(formula, sum.largest);
+    // DIN's two bounds: never below the largest single fixture's flow, never
+    // above all of them at once.
+    const double litres = std::min(std::max(formula, sum.largest), sum.total);
     const double flow = litres * DesignData::CubicMetresPerHourPerLitrePerSecond;
 
     Step s;
     s.key = QStringLiteral("peakFlow");
     s.title = QStringLiteral("۱ – آبدهی حداکثر (DIN 1988-300)");
     s.inputs = sum.inputs;
+    s.inputs.prepend({QStringLiteral("hotWater"),
+                      warm ? QStringLiteral("آبگرمکن‌ها از بوستر تغذیه می‌شوند") : QStringLiteral("آبگرمکن‌ها جداگانه تغذیه می‌شوند"),
+                      warm ? 0.0 : 1.0, {}, 0, hotWaterKey(hotWater)});
     s.inputs.prepend({QStringLiteral("building"), QStringLiteral("نوع ساختمان: ") + QString::fromUtf8(k.persian),
                       double(column(building)), {}, 0, QLatin1String(k.key)});
-    s.formula = QStringLiteral("Vs = a·(ΣVR)^b − c, not below the largest single VR; Q = 3.6·Vs");
+    s.formula = warm ? QStringLiteral("ΣVR = Σ n·(VRcold + VRwarm); Vs = a·(ΣVR)^b − c, not below the largest single VR "
+                                      "and not above ΣVR; Q = 3.6·Vs")
+                     : QStringLiteral("ΣVR = Σ n·VRcold; Vs = a·(ΣVR)^b − c, not below the largest single VR and not above "
+                                      "ΣVR; Q = 3.6·Vs");
     s.working = QStringLiteral("ΣVR = %1 = %2 l/s; Vs = %3·%2^%4 − %5 = %6 l/s; Q = 3.6 × %7 = %8 m³/h")
                     .arg(sum.terms.join(QStringLiteral(" + ")), num(sum.total, 3), num(k.a), num(k.b), num(k.c),
                          num(formula, 3), num(litres, 3), num(flow));
@@ -375,14 +452,22 @@ Step peakFlowByDin(Building building, const QList<FixtureCount> &fixtures)
     s.results = {{QStringLiteral("sumDesignFlow"), QStringLiteral("مجموع آبدهی محاسباتی"), sum.total, QStringLiteral("l/s"), 2},
                  {QStringLiteral("peakFlowLitres"), QStringLiteral("آبدهی همزمان"), litres, QStringLiteral("l/s"), 2},
                  {QStringLiteral("peakFlow"), QStringLiteral("آبدهی حداکثر"), flow, QStringLiteral("m³/h"), 1}};
+    s.notes << (warm ? QStringLiteral("بوستر پیش از آبگرمکن است: آبدهی سرد و گرم هر مصرف‌کننده جمع شد (DIN 1988-300).")
+                     : QStringLiteral("آبگرمکن‌ها جداگانه تغذیه می‌شوند: فقط آبدهی آب سرد منظور شد."));
     if (formula < sum.largest)
         s.notes << QStringLiteral("نتیجه فرمول کمتر از آبدهی بزرگ‌ترین مصرف‌کننده بود؛ همان آبدهی منظور شد.");
+    else if (formula > sum.total)
+        s.notes << QStringLiteral("نتیجه فرمول بیشتر از مجموع آبدهی‌ها بود؛ مجموع آبدهی منظور شد.");
+    if (sum.flushValve)
+        s.notes << QStringLiteral("فلاش والوها با آبدهی جدول ۲ DIN (توالت DN 20: ۱٫۰ و یورینال DN 15: ۰٫۳ لیتر بر ثانیه، "
+                                  "فقط آب سرد) منظور شدند؛ در سرویس‌های ردیفی (مدرسه، ورزشگاه) DIN مجموع آبدهی را "
+                                  "ملاک می‌گیرد.");
     return s;
 }
 
 Step peakFlowTyped(double flow)
 {
-    needPositive(QStringLiteral("flow"), flow, QStringLiteral("آبدهی"));
+    needRange(QStringLiteral("flow"), flow, 0, MaxFlow, QStringLiteral("m³/h"), QStringLiteral("آبدهی"), true);
     Step s;
     s.key = QStringLiteral("peakFlow");
     s.title = QStringLiteral("۱ – آبدهی حداکثر (مقدار واردشده)");
@@ -398,7 +483,7 @@ Step peakFlowTyped(double flow)
 
 Step head(const HeadInput &in)
 {
-    needPositive(QStringLiteral("height"), in.height, QStringLiteral("ارتفاع"));
+    needRange(QStringLiteral("height"), in.height, 0, MaxHeight, QStringLiteral("m"), QStringLiteral("ارتفاع"), true);
     if (in.friction && in.frictionPercent)
         refuse(QStringLiteral("friction"), QStringLiteral("give either --friction or --friction-percent, not both"),
                QStringLiteral("افت اصطکاک را یا به متر یا به درصد وارد کنید، نه هر دو"));
@@ -406,11 +491,12 @@ Step head(const HeadInput &in)
         refuse(QStringLiteral("friction"), QStringLiteral("the pipe friction is missing (--friction M or --friction-percent P)"),
                QStringLiteral("افت اصطکاک لوله‌ها وارد نشده است"));
     if (in.friction)
-        needNotNegative(QStringLiteral("friction"), *in.friction, QStringLiteral("افت اصطکاک"));
+        needRange(QStringLiteral("friction"), *in.friction, 0, MaxHeight, QStringLiteral("m"), QStringLiteral("افت اصطکاک"));
     else
-        needNotNegative(QStringLiteral("friction-percent"), *in.frictionPercent, QStringLiteral("درصد افت اصطکاک"));
-    needNotNegative(QStringLiteral("residual"), in.residual, QStringLiteral("فشار باقیمانده"));
-    needNotNegative(QStringLiteral("inlet"), in.inlet, QStringLiteral("فشار ورودی"));
+        needRange(QStringLiteral("friction-percent"), *in.frictionPercent, 0, 100, QStringLiteral("%"),
+                  QStringLiteral("درصد افت اصطکاک"));
+    needRange(QStringLiteral("residual"), in.residual, 0, MaxResidual, QStringLiteral("m"), QStringLiteral("فشار باقیمانده"));
+    needRange(QStringLiteral("inlet"), in.inlet, 0, MaxHeight, QStringLiteral("m"), QStringLiteral("فشار ورودی"));
 
     const double friction = in.friction ? *in.friction : in.height * *in.frictionPercent / 100;
     const double total = in.height + friction + in.residual - in.inlet;
@@ -499,13 +585,12 @@ Step tableHead(double height, double floorArea)
 
 Step pumps(double peakFlow, double head, const PumpInput &in)
 {
-    needPositive(QStringLiteral("flow"), peakFlow, QStringLiteral("آبدهی"));
-    needPositive(QStringLiteral("height"), head, QStringLiteral("فشار"));
+    needRange(QStringLiteral("flow"), peakFlow, 0, MaxFlow, QStringLiteral("m³/h"), QStringLiteral("آبدهی"), true);
+    needRange(QStringLiteral("height"), head, 0, 3 * MaxHeight + MaxResidual, QStringLiteral("m"), QStringLiteral("فشار"), true);
     if (in.duty < 1 || in.duty > 6)
         refuse(QStringLiteral("duty"), QStringLiteral("the number of duty pumps must be 1 to 6 (got %1)").arg(in.duty),
                QStringLiteral("تعداد پمپ‌های اصلی باید از ۱ تا ۶ باشد"));
-    const bool busyBuilding = in.building && (*in.building == Building::Hotel || *in.building == Building::Hospital);
-    const int standby = in.standby.value_or(busyBuilding ? 1 : 0);
+    const int standby = in.standby.value_or(1);
     if (standby < 0 || standby > in.duty)
         refuse(QStringLiteral("standby"),
                QStringLiteral("the number of standby pumps must be 0 to the number of duty pumps, %1 (got %2)")
@@ -527,6 +612,8 @@ Step pumps(double peakFlow, double head, const PumpInput &in)
     s.formula = QStringLiteral("Qpump = Q/N at H; fixed speed: jockey at 20–25 % of Q at H (25 % taken)");
     s.working = QStringLiteral("Qpump = %1/%2 = %3 m³/h at %4 m").arg(num(peakFlow), QString::number(in.duty), num(perPump), num(head));
     s.source = QLatin1String(DesignData::PumpCountSource);
+    if (!in.standby)
+        s.source += QStringLiteral("; standby: ") + QLatin1String(DesignData::StandbySource);
     s.results = {{QStringLiteral("duty"), QStringLiteral("پمپ اصلی"), double(in.duty), {}, 0},
                  {QStringLiteral("standby"), QStringLiteral("پمپ رزرو"), double(standby), {}, 0},
                  {QStringLiteral("perPumpFlow"), QStringLiteral("آبدهی هر پمپ"), perPump, QStringLiteral("m³/h"), 2},
@@ -541,39 +628,69 @@ Step pumps(double peakFlow, double head, const PumpInput &in)
     }
     if (in.duty > 3)
         s.notes << QStringLiteral("برای ساختمان‌های معمولی دو یا سه پمپ اصلی یکسان توصیه می‌شود.");
-    if (!in.standby && busyBuilding)
-        s.notes << QStringLiteral("برای هتل و بیمارستان یک پمپ رزرو منظور شد.");
+    if (!in.standby)
+        s.notes << QStringLiteral("یک پمپ رزرو منظور شد: استانداردهای بوستر ساختمان یک پمپ رزرو می‌خواهند و برگه تعداد "
+                                  "پمپ آن را به طراح واگذاشته است. برای مجموعه بدون رزرو، تعداد رزرو را صفر وارد کنید.");
     return s;
 }
 
 // ---- Step 4: pressure tank ------------------------------------------------
 
-Step pressureTank(double flow, double cutIn, double cutOut, double startsPerHour)
+Step pressureTank(const TankInput &in)
 {
-    needPositive(QStringLiteral("flow"), flow, QStringLiteral("آبدهی"));
-    needNotNegative(QStringLiteral("cut-in"), cutIn, QStringLiteral("فشار وصل"));
-    needFinite(QStringLiteral("cut-out"), cutOut, QStringLiteral("فشار قطع"));
-    if (cutOut <= cutIn)
+    const QString cycling = in.jockey ? QStringLiteral("آبدهی پمپ جاکی") : QStringLiteral("آبدهی یک پمپ اصلی");
+    needRange(QStringLiteral("flow"), in.pumpFlow, 0, MaxFlow, QStringLiteral("m³/h"), cycling, true);
+    needRange(QStringLiteral("cut-in"), in.cutIn, 0, MaxPressureBar, QStringLiteral("bar"), QStringLiteral("فشار وصل"), true);
+    needRange(QStringLiteral("cut-out"), in.cutOut, 0, MaxPressureBar, QStringLiteral("bar"), QStringLiteral("فشار قطع"), true);
+    if (in.cutOut <= in.cutIn)
         refuse(QStringLiteral("cut-out"),
                QStringLiteral("the cut-out pressure (%1 bar) must be above the cut-in pressure (%2 bar)")
-                   .arg(num(cutOut), num(cutIn)),
+                   .arg(shown(in.cutOut), shown(in.cutIn)),
                QStringLiteral("فشار قطع باید بیشتر از فشار وصل باشد"));
-    needPositive(QStringLiteral("tank-starts"), startsPerHour, QStringLiteral("تعداد راه‌اندازی در ساعت"));
+    needRange(QStringLiteral("tank-starts"), in.startsPerHour, MinStarts, MaxStarts, QStringLiteral("starts an hour"),
+              QStringLiteral("تعداد راه‌اندازی در ساعت"));
+    const double p0 = in.precharge.value_or(DefaultPrechargeShare * in.cutIn);
+    if (in.precharge) {
+        needFinite(QStringLiteral("precharge"), *in.precharge, QStringLiteral("فشار پیش‌شارژ"));
+        if (*in.precharge <= 0 || *in.precharge > in.cutIn)
+            refuse(QStringLiteral("precharge"),
+                   QStringLiteral("the pre-charge must be above 0 and at most the cut-in pressure, %1 bar (got %2 bar)")
+                       .arg(shown(in.cutIn), shown(*in.precharge)),
+                   QStringLiteral("فشار پیش‌شارژ باید بیشتر از صفر و حداکثر برابر فشار وصل (%1 بار) باشد").arg(shown(in.cutIn)));
+    }
 
-    const double drawdown = 1000 * flow / (4 * startsPerHour);
-    const double litres = std::ceil(drawdown * (cutOut + 1) / (cutOut - cutIn) - 1e-9);
+    // The water the tank gives between cut-out and cut-in, per litre of
+    // tank: its air, p0 absolute when the tank is empty, expands from
+    // p_out + 1 to p_in + 1 (Boyle).
+    const double drawdown = 1000 * in.pumpFlow / (4 * in.startsPerHour);
+    const double share = (p0 + 1) * (1 / (in.cutIn + 1) - 1 / (in.cutOut + 1));
+    const double litres = std::ceil(drawdown / share - 1e-9);
     Step s;
     s.key = QStringLiteral("tank");
     s.title = QStringLiteral("۴ – مخزن تحت فشار");
-    s.inputs = {{QStringLiteral("flow"), QStringLiteral("آبدهی"), flow, QStringLiteral("m³/h"), 1},
-                {QStringLiteral("cutIn"), QStringLiteral("فشار وصل"), cutIn, QStringLiteral("bar"), 1},
-                {QStringLiteral("cutOut"), QStringLiteral("فشار قطع"), cutOut, QStringLiteral("bar"), 1},
-                {QStringLiteral("startsPerHour"), QStringLiteral("راه‌اندازی مجاز در ساعت"), startsPerHour, {}, 0}};
-    s.formula = QStringLiteral("V = 1000·Q/(4·Z) · (pout + 1)/(pout − pin)");
-    s.working = QStringLiteral("V = 1000 × %1/(4 × %2) × (%3 + 1)/(%3 − %4) = %5 l")
-                    .arg(num(flow), num(startsPerHour), num(cutOut), num(cutIn), num(litres, 0));
+    s.inputs = {{QStringLiteral("flow"), cycling, in.pumpFlow, QStringLiteral("m³/h"), 2},
+                {QStringLiteral("cutIn"), QStringLiteral("فشار وصل"), in.cutIn, QStringLiteral("bar"), 1},
+                {QStringLiteral("cutOut"), QStringLiteral("فشار قطع"), in.cutOut, QStringLiteral("bar"), 1},
+                {QStringLiteral("precharge"), QStringLiteral("فشار پیش‌شارژ"), p0, QStringLiteral("bar"), 2},
+                {QStringLiteral("startsPerHour"), QStringLiteral("راه‌اندازی مجاز در ساعت"), in.startsPerHour, {}, 0}};
+    s.formula = QStringLiteral("V = 1000·Qp/(4·Z) / ((p0 + 1)·(1/(pin + 1) − 1/(pout + 1))), pressures in bar gauge");
+    s.working = QStringLiteral("V = 1000 × %1/(4 × %2) / ((%3 + 1) × (1/(%4 + 1) − 1/(%5 + 1))) = %6/%7 = %8 l")
+                    .arg(num(in.pumpFlow), num(in.startsPerHour), num(p0), num(in.cutIn), num(in.cutOut), num(drawdown),
+                         num(share, 4), num(litres, 0));
     s.source = QLatin1String(DesignData::TankSource);
-    s.results = {{QStringLiteral("tankLitres"), QStringLiteral("حجم مخزن"), litres, QStringLiteral("l"), 0}};
+    s.results = {{QStringLiteral("tankFlow"), cycling, in.pumpFlow, QStringLiteral("m³/h"), 2},
+                 {QStringLiteral("tankLitres"), QStringLiteral("حجم مخزن"), litres, QStringLiteral("l"), 0}};
+    s.notes << (in.jockey ? QStringLiteral("مخزن برای پمپ جاکی، پمپی که روشن و خاموش می‌شود، محاسبه شد.")
+                          : QStringLiteral("مخزن برای یک پمپ اصلی، پمپی که روشن و خاموش می‌شود، محاسبه شد."));
+    if (!in.precharge)
+        s.notes << QStringLiteral("فشار پیش‌شارژ ۰٫۹ فشار وصل فرض شد.");
+    if (in.head) {
+        const double headBar = *in.head / DesignData::MetresPerBar;
+        if (in.cutIn < headBar)
+            s.notes << QStringLiteral("هشدار: فشار وصل (%1 بار) کمتر از فشار لازم (%2 متر = %3 بار) است؛ پمپ‌ها پیش از "
+                                      "رسیدن فشار به حد لازم روشن نمی‌شوند.")
+                           .arg(num(in.cutIn), num(*in.head, 1), num(headBar));
+    }
     return s;
 }
 
@@ -582,19 +699,42 @@ Step pressureTank(double flow, double cutIn, double cutOut, double startsPerHour
 PumpCurve pumpCurveFromText(const QString &text)
 {
     std::vector<CurvePoint> points;
+    const QString input = QStringLiteral("pump-curve");
     for (const QString &pair : text.split(u',', Qt::SkipEmptyParts)) {
         const QStringList qh = pair.split(u':');
         bool okQ = false, okH = false;
-        const double q = qh.value(0).trimmed().toDouble(&okQ);
-        const double h = qh.value(1).trimmed().toDouble(&okH);
-        if (qh.size() != 2 || !okQ || !okH || q < 0 || !std::isfinite(q) || !std::isfinite(h))
-            refuse(QStringLiteral("pump-curve"), QStringLiteral("\"%1\" is not a point FLOW:HEAD").arg(pair),
+        const double q = NumberText::tryParseUserFloat(qh.value(0), &okQ);
+        const double h = NumberText::tryParseUserFloat(qh.value(1), &okH);
+        if (qh.size() != 2 || !okQ || !okH)
+            refuse(input, QStringLiteral("\"%1\" is not a point FLOW:HEAD").arg(pair),
                    QStringLiteral("«%1» نقطه‌ای به شکل آبدهی:فشار نیست").arg(pair));
+        if (q < 0 || q > MaxFlow || h < 0 || h > MaxPumpHead)
+            refuse(input,
+                   QStringLiteral("the point %1:%2 is outside 0 to %3 m³/h and 0 to %4 m")
+                       .arg(shown(q), shown(h), shown(MaxFlow), shown(MaxPumpHead)),
+                   QStringLiteral("نقطه %1:%2 خارج از بازه ۰ تا %3 متر مکعب بر ساعت و ۰ تا %4 متر است")
+                       .arg(shown(q), shown(h), shown(MaxFlow), shown(MaxPumpHead)));
         points.push_back({q, h});
     }
     if (points.size() < 2)
-        refuse(QStringLiteral("pump-curve"), QStringLiteral("the curve needs at least two points FLOW:HEAD"),
+        refuse(input, QStringLiteral("the curve needs at least two points FLOW:HEAD"),
                QStringLiteral("منحنی پمپ دست کم دو نقطه آبدهی:فشار لازم دارد"));
+    std::stable_sort(points.begin(), points.end(), [](const CurvePoint &a, const CurvePoint &b) { return a.flow < b.flow; });
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const CurvePoint &a = points[i - 1];
+        const CurvePoint &b = points[i];
+        if (a.flow == b.flow)
+            refuse(input, QStringLiteral("two points at %1 m³/h; give each flow once").arg(shown(a.flow)),
+                   QStringLiteral("دو نقطه در آبدهی %1 داده شده است؛ هر آبدهی یک بار").arg(shown(a.flow)));
+        if (b.head > a.head)
+            refuse(input,
+                   QStringLiteral("the head rises from %1 m at %2 m³/h to %3 m at %4 m³/h; a booster pump's head falls "
+                                  "as its flow grows")
+                       .arg(shown(a.head), shown(a.flow), shown(b.head), shown(b.flow)),
+                   QStringLiteral("فشار از %1 متر در %2 به %3 متر در %4 متر مکعب بر ساعت بالا می‌رود؛ فشار پمپ با "
+                                  "افزایش آبدهی باید کم شود")
+                       .arg(shown(a.head), shown(a.flow), shown(b.head), shown(b.flow)));
+    }
     return PumpCurve(std::move(points));
 }
 
@@ -628,9 +768,27 @@ SetCheck checkSet(const PumpCurve &pump, int duty, double peakFlow, double head,
     c.set = parallel(pump, duty);
     c.oneOut = parallel(pump, duty - 1);
     c.system = SystemCurve(peakFlow, head, staticHead);
+    // Where the curves do not meet inside the rows, the pumps may still give
+    // more head than the system needs at the last row: they then run beyond
+    // it, at a flow the catalogue does not reach, and its last flow is a flow
+    // they deliver at least. The curve is not extended to guess further.
+    const auto atLeast = [&c](const PumpCurve &curve) -> std::optional<double> {
+        const std::optional<double> last = curve.lastFlow();
+        if (!last)
+            return std::nullopt;
+        const std::optional<double> h = curve.headAt(*last);
+        if (h && *h > c.system.headAt(*last))
+            return last;
+        return std::nullopt;
+    };
     c.point = OperatingPoint::solve(c.set, c.system);
-    if (!c.oneOut.isEmpty())
+    if (!c.point)
+        c.setAtLeast = atLeast(c.set);
+    if (!c.oneOut.isEmpty()) {
         c.oneOutPoint = OperatingPoint::solve(c.oneOut, c.system);
+        if (!c.oneOutPoint)
+            c.oneOutAtLeast = atLeast(c.oneOut);
+    }
     return c;
 }
 
@@ -655,17 +813,42 @@ Step checkStep(const SetCheck &c, const QString &pumpName, double peakFlow)
         s.working = QStringLiteral("set of %1: %2 m³/h at %3 m (%4 % of %5)")
                         .arg(duty)
                         .arg(num(c.point->flow), num(c.point->head), num(100 * c.point->flow / peakFlow, 0), num(peakFlow));
+    } else if (c.setAtLeast) {
+        const double q = *c.setAtLeast;
+        s.results.append({QStringLiteral("setFlow"), QStringLiteral("آبدهی مجموعه (دست کم)"), q, QStringLiteral("m³/h"), 1});
+        s.results.append({QStringLiteral("setPercent"), QStringLiteral("درصد آبدهی حداکثر (دست کم)"), 100 * q / peakFlow,
+                          QStringLiteral("%"), 0});
+        s.working = QStringLiteral("set of %1: beyond the pump's curve: at least %2 m³/h (%3 % of %4)")
+                        .arg(duty)
+                        .arg(num(q), num(100 * q / peakFlow, 0), num(peakFlow));
+        s.notes << QStringLiteral("مجموعه فراتر از آخرین نقطه منحنی کاتالوگ کار می‌کند: دست کم %1 متر مکعب بر ساعت.")
+                       .arg(num(q, 1));
     } else {
         s.working = QStringLiteral("set of %1: the curves do not meet").arg(duty);
         s.notes << QStringLiteral("منحنی مجموعه و منحنی سیستم همدیگر را قطع نمی‌کنند.");
     }
     if (duty > 1) {
-        const double q = c.oneOutPoint ? c.oneOutPoint->flow : 0;
-        s.results.append({QStringLiteral("oneOutFlow"), QStringLiteral("آبدهی با یک پمپ از کار افتاده"), q,
-                          QStringLiteral("m³/h"), 1});
-        s.results.append({QStringLiteral("oneOutPercent"), QStringLiteral("درصد آبدهی حداکثر با یک پمپ کمتر"),
-                          100 * q / peakFlow, QStringLiteral("%"), 0});
-        s.working += QStringLiteral("; %1 pumps: %2 m³/h (%3 %)").arg(duty - 1).arg(num(q), num(100 * q / peakFlow, 0));
+        const QString pumps = QString::number(duty - 1);
+        if (c.oneOutPoint || c.oneOutAtLeast) {
+            const double q = c.oneOutPoint ? c.oneOutPoint->flow : *c.oneOutAtLeast;
+            const QString bound = c.oneOutPoint ? QString() : QStringLiteral(" (دست کم)");
+            s.results.append({QStringLiteral("oneOutFlow"), QStringLiteral("آبدهی با یک پمپ از کار افتاده") + bound, q,
+                              QStringLiteral("m³/h"), 1});
+            s.results.append({QStringLiteral("oneOutPercent"), QStringLiteral("درصد آبدهی حداکثر با یک پمپ کمتر") + bound,
+                              100 * q / peakFlow, QStringLiteral("%"), 0});
+            if (c.oneOutPoint) {
+                s.working += QStringLiteral("; %1 pumps: %2 m³/h (%3 %)").arg(pumps, num(q), num(100 * q / peakFlow, 0));
+            } else {
+                s.working += QStringLiteral("; %1 pumps: beyond the pump's curve: at least %2 m³/h (%3 %)")
+                                 .arg(pumps, num(q), num(100 * q / peakFlow, 0));
+                s.notes << QStringLiteral("با یک پمپ از کار افتاده، %1 پمپ فراتر از آخرین نقطه منحنی کاتالوگ کار می‌کنند: "
+                                          "دست کم %2 متر مکعب بر ساعت.")
+                               .arg(pumps, num(q, 1));
+            }
+        } else {
+            s.working += QStringLiteral("; %1 pumps: the curves do not meet").arg(pumps);
+            s.notes << QStringLiteral("با یک پمپ از کار افتاده، منحنی %1 پمپ و منحنی سیستم همدیگر را قطع نمی‌کنند.").arg(pumps);
+        }
     }
     return s;
 }
@@ -693,7 +876,7 @@ Result design(const DesignInput &in)
         if (!in.building)
             refuse(QStringLiteral("building"), QStringLiteral("the din method needs --building"),
                    QStringLiteral("نوع ساختمان انتخاب نشده است"));
-        flow = peakFlowByDin(*in.building, in.fixtures);
+        flow = peakFlowByDin(*in.building, in.fixtures, in.hotWater);
         break;
     case FlowMethod::Flow:
         if (!in.flow)
@@ -713,7 +896,7 @@ Result design(const DesignInput &in)
     d.staticHead = d.head - *h.result(QStringLiteral("friction"));
     d.steps.append(h);
     if (in.floorArea) {
-        needPositive(QStringLiteral("floor-area"), *in.floorArea, QStringLiteral("مساحت هر طبقه"));
+        needRange(QStringLiteral("floor-area"), *in.floorArea, 0, 1e6, QStringLiteral("m²"), QStringLiteral("مساحت هر طبقه"), true);
         try {
             const Step t = tableHead(*in.height, *in.floorArea);
             d.tableHead = *t.result(QStringLiteral("tableHead"));
@@ -734,7 +917,8 @@ Result design(const DesignInput &in)
     d.jockey = d.jockeyFlow.has_value();
     d.steps.append(p);
 
-    const int tankInputs = int(in.tankStarts.has_value()) + int(in.cutIn.has_value()) + int(in.cutOut.has_value());
+    const int tankInputs = int(in.tankStarts.has_value()) + int(in.cutIn.has_value()) + int(in.cutOut.has_value())
+                           + int(in.precharge.has_value());
     if (tankInputs > 0) {
         if (!in.tankStarts)
             refuse(QStringLiteral("tank-starts"), QStringLiteral("the tank needs --tank-starts as well"),
@@ -745,8 +929,10 @@ Result design(const DesignInput &in)
         if (!in.cutOut)
             refuse(QStringLiteral("cut-out"), QStringLiteral("the tank needs --cut-out as well"),
                    QStringLiteral("فشار قطع وارد نشده است"));
-        const Step t = pressureTank(d.peakFlow, *in.cutIn, *in.cutOut, *in.tankStarts);
+        const Step t = pressureTank({d.jockey ? *d.jockeyFlow : d.perPumpFlow, d.jockey, *in.cutIn, *in.cutOut,
+                                     *in.tankStarts, in.precharge, d.head});
         d.tankLitres = t.result(QStringLiteral("tankLitres"));
+        d.tankFlow = t.result(QStringLiteral("tankFlow"));
         d.steps.append(t);
     }
     return d;
@@ -765,6 +951,8 @@ QJsonObject Result::toJson() const
         o.insert(QStringLiteral("jockey"), QJsonObject{{QStringLiteral("flow"), *jockeyFlow}, {QStringLiteral("head"), *jockeyHead}});
     if (tankLitres)
         o.insert(QStringLiteral("tankLitres"), *tankLitres);
+    if (tankFlow)
+        o.insert(QStringLiteral("tankFlow"), *tankFlow);
     QJsonArray list;
     for (const Step &s : steps)
         list.append(s.toJson());

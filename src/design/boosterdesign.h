@@ -16,9 +16,14 @@
 // the screen, the report and the command line show the same arithmetic.
 namespace Design {
 
-enum class Building { Residential1Bath, Residential2Bath, Office, Hotel, Hospital };
+// Care homes have constants in DIN 1988-300 but no column in Table 1: the
+// table method refuses them.
+enum class Building { Residential1Bath, Residential2Bath, Office, Hotel, Hospital, CareHome };
 enum class FlowMethod { Table, Hunter, Din, Flow };
 enum class Speed { Fixed, Variable };
+// Whether the booster also feeds the water heaters (DIN sums the cold and the
+// warm design flows upstream of the heater) or the heaters are fed otherwise.
+enum class HotWater { Booster, Separate };
 
 // Names as the command line and the input file spell them.
 QString buildingKey(Building building);
@@ -26,6 +31,8 @@ std::optional<Building> buildingFromKey(const QString &key);
 QString buildingPersian(Building building);
 QString methodKey(FlowMethod method);
 std::optional<FlowMethod> methodFromKey(const QString &key);
+QString hotWaterKey(HotWater hotWater);
+std::optional<HotWater> hotWaterFromKey(const QString &key);
 
 // A refused input: the input's name as the command line spells it (without
 // the dashes) and the reason, in English for the command line and in Persian
@@ -78,7 +85,7 @@ struct FixtureCount
 // Step 1: the peak flow (m³/h), by one of four methods.
 Step peakFlowByTable(Building building, double count);
 Step peakFlowByHunter(const QList<FixtureCount> &fixtures);
-Step peakFlowByDin(Building building, const QList<FixtureCount> &fixtures);
+Step peakFlowByDin(Building building, const QList<FixtureCount> &fixtures, HotWater hotWater = HotWater::Booster);
 Step peakFlowTyped(double flow);
 
 // Step 2: the head (m), term by term, and Table 2's value for comparison.
@@ -100,15 +107,27 @@ Step tableHead(double height, double floorArea);
 struct PumpInput
 {
     int duty = 2;
-    std::optional<int> standby;             // empty: by building type
+    std::optional<int> standby;             // empty: one
     Speed speed = Speed::Fixed;
     std::optional<Building> building;
 };
 Step pumps(double peakFlow, double head, const PumpInput &input);
 inline constexpr double JockeyShare = 0.25;
 
-// Step 4: the pressure tank (litres).
-Step pressureTank(double flow, double cutIn, double cutOut, double startsPerHour);
+// Step 4: the pressure tank (litres), sized for the pump that starts and
+// stops: the jockey when the set has one, otherwise one duty pump.
+struct TankInput
+{
+    double pumpFlow = 0;                    // m³/h of the pump that cycles
+    bool jockey = false;                    // that pump is the jockey
+    double cutIn = 0;                       // bar gauge
+    double cutOut = 0;                      // bar gauge
+    double startsPerHour = 0;
+    std::optional<double> precharge;        // bar gauge; empty: 0.9 × cut-in
+    std::optional<double> head;             // m, the design head, to check the cut-in against
+};
+Step pressureTank(const TankInput &input);
+inline constexpr double DefaultPrechargeShare = 0.9;
 
 // Step 5: a chosen pump against the system curve.
 struct SetCheck
@@ -120,8 +139,15 @@ struct SetCheck
     SystemCurve system{1, 1};
     std::optional<OperatingPoint> point;
     std::optional<OperatingPoint> oneOutPoint;
+    // Where the curves do not meet because the pumps still give more head
+    // than the system needs at their last catalogue row: that row's flow, a
+    // flow the pumps deliver at least.
+    std::optional<double> setAtLeast;
+    std::optional<double> oneOutAtLeast;
 };
-// A pump's curve typed as "Q:H,Q:H,..." (m³/h, m), at least two points.
+// A pump's curve typed as "Q:H,Q:H,..." (m³/h, m): at least two points, no
+// two at one flow, the head never rising with the flow; numbers as every box
+// reads them.
 PumpCurve pumpCurveFromText(const QString &text);
 // Flows of `pumps` equal pumps add at equal head.
 PumpCurve parallel(const PumpCurve &pump, int pumps);
@@ -145,9 +171,11 @@ struct DesignInput
     int duty = 2;
     std::optional<int> standby;
     Speed speed = Speed::Fixed;
+    HotWater hotWater = HotWater::Booster;
     std::optional<double> tankStarts;
     std::optional<double> cutIn;
     std::optional<double> cutOut;
+    std::optional<double> precharge;        // bar; empty: 0.9 × cut-in
 };
 
 struct Result
@@ -165,6 +193,7 @@ struct Result
     std::optional<double> jockeyFlow;
     std::optional<double> jockeyHead;
     std::optional<double> tankLitres;
+    std::optional<double> tankFlow;   // m³/h of the pump the tank is sized for
 
     QJsonObject toJson() const;
 };

@@ -1,11 +1,13 @@
 #include "designarguments.h"
 
+#include "numbertext.h"
 #include "safefile.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -13,10 +15,11 @@ namespace {
 using Design::InputError;
 
 // Every option that takes a value; "fixture" may be given more than once.
-const char *const ValueOptions[] = {"method", "building",   "count",    "fixture", "flow",     "height",
-                                    "floor-area", "friction", "friction-percent", "residual", "inlet", "duty",
-                                    "standby", "speed", "tank-starts", "cut-in", "cut-out", "pump-curve",
-                                    "pump-name", "pdf"};
+const char *const ValueOptions[] = {"method",     "building", "count",      "fixture",          "flow",
+                                    "height",     "floor-area", "friction", "friction-percent", "residual",
+                                    "inlet",      "duty",     "standby",    "speed",            "hot-water",
+                                    "tank-starts", "cut-in",  "cut-out",    "precharge",        "pump-curve",
+                                    "pump-name",  "pdf"};
 
 bool takesValue(const QString &name)
 {
@@ -31,24 +34,64 @@ bool takesValue(const QString &name)
     throw InputError{input, message, {}};
 }
 
-double number(const QMap<QString, QStringList> &raw, const QString &name)
+// The reader refuses a number it cannot hold: a text of digits, one point
+// and an exponent that it still refuses is out of the double's range, and
+// says so rather than "not a number".
+bool outOfRange(const QString &text, bool *large)
+{
+    QString t = text.trimmed();
+    if (t.startsWith(u'+') || t.startsWith(u'-'))
+        t.remove(0, 1);
+    const qsizetype e = t.indexOf(QRegularExpression(QStringLiteral("[eE]")));
+    const QString mantissa = e < 0 ? t : t.left(e);
+    int points = 0;
+    int digits = 0;
+    for (const QChar c : mantissa) {
+        if (c == u'.' || c == QChar(0x066B))
+            ++points;
+        else if (c.isDigit())
+            ++digits;
+        else
+            return false;
+    }
+    if (points > 1 || digits == 0)
+        return false;
+    double exponent = 0;
+    if (e >= 0) {
+        bool ok = false;
+        exponent = NumberText::tryParseUserFloat(t.mid(e + 1), &ok);
+        if (!ok || exponent != std::floor(exponent))
+            return false;
+    }
+    *large = exponent >= 0;
+    return true;
+}
+
+double readNumber(const QString &name, const QString &text)
 {
     bool ok = false;
-    const QString text = raw.value(name).constLast().trimmed();
-    const double v = text.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        bad(name, QStringLiteral("\"%1\" is not a number").arg(text));
-    return v;
+    const double v = NumberText::tryParseUserFloat(text, &ok);
+    if (ok)
+        return v;
+    bool large = false;
+    if (outOfRange(text, &large))
+        bad(name, QStringLiteral("\"%1\" is too %2 a number").arg(text.trimmed(), large ? QStringLiteral("large")
+                                                                                           : QStringLiteral("small")));
+    bad(name, QStringLiteral("\"%1\" is not a number").arg(text.trimmed()));
+}
+
+double number(const QMap<QString, QStringList> &raw, const QString &name)
+{
+    return readNumber(name, raw.value(name).constLast());
 }
 
 int whole(const QMap<QString, QStringList> &raw, const QString &name)
 {
-    bool ok = false;
     const QString text = raw.value(name).constLast().trimmed();
-    const int v = text.toInt(&ok);
-    if (!ok)
-        bad(name, QStringLiteral("\"%1\" is not a whole number").arg(text));
-    return v;
+    const double v = readNumber(name, text);
+    if (v != std::floor(v) || std::abs(v) > 1000)
+        bad(name, QStringLiteral("\"%1\" is not a whole number of pumps").arg(text));
+    return int(v);
 }
 
 std::optional<double> optionalNumber(const QMap<QString, QStringList> &raw, const QString &name)
@@ -113,7 +156,7 @@ QString designUsage()
         "Usage: norvela-design [--input FILE.json] OPTIONS [--pdf FILE]\n"
         "Designs a booster set from the building and prints one JSON object.\n"
         "  --method table|hunter|din|flow   how the peak flow is found (default table)\n"
-        "  --building residential-1bath|residential-2bath|office|hotel|hospital\n"
+        "  --building residential-1bath|residential-2bath|office|hotel|hospital|care-home\n"
         "  --count N                        dwellings, staff, guests or beds as Table 1 counts them\n"
         "  --fixture NAME=COUNT             a fixture and its count, repeatable (hunter, din)\n"
         "  --flow M3H                       the peak flow itself (method flow)\n"
@@ -122,14 +165,25 @@ QString designUsage()
         "  --friction M | --friction-percent P   pipe friction, in metres or % of the height\n"
         "  --residual M                     pressure left at the highest outlet (default 20)\n"
         "  --inlet M                        lowest pressure at the set's inlet (default 0)\n"
-        "  --duty N  --standby N            duty pumps (default 2), standby pumps (default by building)\n"
+        "  --duty N  --standby N            duty pumps (default 2, 1 to 6), standby pumps (default 1, 0 to N)\n"
         "  --speed fixed|variable           fixed speed adds a jockey pump (default fixed)\n"
-        "  --tank-starts PER_HOUR --cut-in BAR --cut-out BAR   size the pressure tank\n"
+        "  --hot-water booster|separate     din: the booster also feeds the water heaters, so each\n"
+        "                                   fixture's cold and warm VR count (default booster), or not\n"
+        "  --tank-starts PER_HOUR --cut-in BAR --cut-out BAR [--precharge BAR]\n"
+        "                                   size the pressure tank for the pump that starts and stops\n"
+        "                                   (the jockey, or one duty pump); pre-charge default 0.9 x cut-in\n"
         "  --pump-curve Q:H,Q:H,...  --pump-name NAME   check a chosen pump against the system\n"
         "  --pdf FILE                       write the report\n"
+        "Numbers are read as every box reads them (Persian digits and \"\u066b\" too); each option\n"
+        "but --fixture is given once. Ranges: height, friction, inlet 0 to 500 m; residual 0 to 100 m;\n"
+        "flow up to 5000 m3/h; cut-in, cut-out up to 25 bar; pre-charge above 0, at most the cut-in;\n"
+        "tank starts 1 to 100 an hour; fixture counts whole, 0 to 100000; a pump curve's points\n"
+        "0 to 5000 m3/h and 0 to 1000 m, one point a flow, the head never rising.\n"
+        "Buildings for din also take care-home (DIN's care-home constants; Table 1 has no column).\n"
         "Fixtures: wc-tank wc-valve lavatory shower bathtub kitchen-sink laundry dishwasher bidet\n"
         "  bathroom-tank bathroom-valve public-wc-valve public-wc-tank urinal-valve-25 urinal-valve-20\n"
-        "  urinal-tank public-lavatory public-shower public-bathtub service-sink commercial-kitchen-sink\n");
+        "  urinal-tank public-lavatory public-shower public-bathtub service-sink commercial-kitchen-sink\n"
+        "Exit status: 0 designed; 1 the report could not be written; 2 an input refused.\n");
 }
 
 DesignArguments parseDesignArguments(const QStringList &arguments)
@@ -161,10 +215,14 @@ DesignArguments parseDesignArguments(const QStringList &arguments)
                 bad(name, QStringLiteral("--%1 needs a value").arg(name));
             value = arguments[++i];
         }
+        if (name == QLatin1String("fixture")) {
+            typed[name].append(value);
+            continue;
+        }
+        if (typed.contains(name) || (name == QLatin1String("input") && inputFile))
+            bad(name, QStringLiteral("given twice"));
         if (name == QLatin1String("input"))
             inputFile = value;
-        else if (name == QLatin1String("fixture"))
-            typed[name].append(value);
         else
             typed[name] = QStringList{value};
     }
@@ -186,8 +244,15 @@ DesignArguments parseDesignArguments(const QStringList &arguments)
         in.building = Design::buildingFromKey(b);
         if (!in.building)
             bad(QStringLiteral("building"), QStringLiteral("\"%1\" is not one of residential-1bath, residential-2bath, "
-                                                           "office, hotel, hospital")
+                                                           "office, hotel, hospital, care-home")
                                                 .arg(b));
+    }
+    if (raw.contains(QStringLiteral("hot-water"))) {
+        const QString h = raw.value(QStringLiteral("hot-water")).constLast();
+        const auto hotWater = Design::hotWaterFromKey(h);
+        if (!hotWater)
+            bad(QStringLiteral("hot-water"), QStringLiteral("\"%1\" is not booster or separate").arg(h));
+        in.hotWater = *hotWater;
     }
     if (raw.contains(QStringLiteral("speed"))) {
         const QString s = raw.value(QStringLiteral("speed")).constLast();
@@ -201,7 +266,7 @@ DesignArguments parseDesignArguments(const QStringList &arguments)
     for (const QString &f : raw.value(QStringLiteral("fixture"))) {
         const qsizetype eq = f.indexOf(u'=');
         bool ok = false;
-        const double count = eq > 0 ? f.mid(eq + 1).trimmed().toDouble(&ok) : 0;
+        const double count = eq > 0 ? NumberText::tryParseUserFloat(f.mid(eq + 1), &ok) : 0;
         if (eq <= 0 || !ok)
             bad(QStringLiteral("fixture"), QStringLiteral("\"%1\" is not NAME=COUNT").arg(f));
         in.fixtures.append({f.left(eq).trimmed(), count});
@@ -221,6 +286,7 @@ DesignArguments parseDesignArguments(const QStringList &arguments)
     in.tankStarts = optionalNumber(raw, QStringLiteral("tank-starts"));
     in.cutIn = optionalNumber(raw, QStringLiteral("cut-in"));
     in.cutOut = optionalNumber(raw, QStringLiteral("cut-out"));
+    in.precharge = optionalNumber(raw, QStringLiteral("precharge"));
     if (raw.contains(QStringLiteral("pump-curve")))
         out.pumpCurve = Design::pumpCurveFromText(raw.value(QStringLiteral("pump-curve")).constLast());
     out.pumpName = raw.value(QStringLiteral("pump-name"), {QStringLiteral("pump")}).constLast();

@@ -43,60 +43,71 @@ const HeadRow HeadRows[] = {
 };
 
 // Fixture units: Iranian National Building Regulations, Part 16, Appendix 1,
-// Table پ1-2-2 (the same basis as IPC 2018 Table E103.3(2)); "public" rows
-// are the table's public column, the rest its private column.
-// Design flows VR: DIN 1988-300 Table 2 as quoted by SBZ Monteur ("Wer kriegt
-// was", 2018): washbasin 0.07, WC cistern 0.13, shower 0.15, bath 0.15,
-// kitchen sink 0.07, bidet 0.07 l/s.
+// Table پ1-2-2 ("public" rows are the table's public column, the rest its
+// private column), beside IPC 2018 Table E103.3(2)'s total column for the
+// same fixture. The two agree but for the private bathroom group with a flush
+// valve (Part 16 prints 7, IPC 8.0) and the bidet (IPC 2.0, not in Part 16).
+// Design flows VR, cold and warm: DIN 1988-300 Table 2. Mixer fittings draw
+// both (washbasin, bidet and kitchen sink 0.07 + 0.07, shower and bath 0.15 +
+// 0.15 l/s); a WC cistern (0.13), a WC flush valve DN 20 (1.0), a urinal
+// flush valve DN 15 (0.30), a household washing machine (0.15) and dishwasher
+// (0.07) are fed with cold water only. DIN gives one urinal flush valve, so
+// both urinal valve sizes take its 0.30 l/s.
 const Fixture Fixtures[] = {
-    {"wc-tank", "توالت فرنگی با فلاش تانک", 2.2, false, 0.13},
-    {"wc-valve", "توالت فرنگی با فلاش والو", 6, true, 0},
-    {"lavatory", "روشویی", 0.7, false, 0.07},
-    {"shower", "دوش", 1.4, false, 0.15},
-    {"bathtub", "وان", 1.4, false, 0.15},
-    {"kitchen-sink", "سینک آشپزخانه", 1.4, false, 0.07},
-    {"laundry", "ماشین لباسشویی", 1.4, false, 0},
-    {"dishwasher", "ماشین ظرفشویی", 1.4, false, 0},
-    {"bidet", "بیده", 0, false, 0.07},
-    {"bathroom-tank", "سرویس کامل با فلاش تانک", 3.6, false, 0},
-    {"bathroom-valve", "سرویس کامل با فلاش والو", 7, true, 0},
-    {"public-wc-valve", "توالت عمومی با فلاش والو", 10, true, 0},
-    {"public-wc-tank", "توالت عمومی با فلاش تانک", 5, false, 0},
-    {"urinal-valve-25", "یورینال با فلاش والو ۱ اینچ", 10, true, 0},
-    {"urinal-valve-20", "یورینال با فلاش والو ۳/۴ اینچ", 5, true, 0},
-    {"urinal-tank", "یورینال با فلاش تانک", 3, false, 0},
-    {"public-lavatory", "روشویی عمومی", 2, false, 0},
-    {"public-shower", "دوش عمومی", 4, false, 0},
-    {"public-bathtub", "وان عمومی", 4, false, 0},
-    {"service-sink", "سینک خدمات", 3, false, 0},
-    {"commercial-kitchen-sink", "سینک آشپزخانه هتل یا رستوران", 4, false, 0},
+    {"wc-tank", "توالت فرنگی با فلاش تانک", 2.2, 2.2, false, 0.13, 0},
+    {"wc-valve", "توالت فرنگی با فلاش والو", 6, 6, true, 1.0, 0},
+    {"lavatory", "روشویی", 0.7, 0.7, false, 0.07, 0.07},
+    {"shower", "دوش", 1.4, 1.4, false, 0.15, 0.15},
+    {"bathtub", "وان", 1.4, 1.4, false, 0.15, 0.15},
+    {"kitchen-sink", "سینک آشپزخانه", 1.4, 1.4, false, 0.07, 0.07},
+    {"laundry", "ماشین لباسشویی", 1.4, 1.4, false, 0.15, 0},
+    {"dishwasher", "ماشین ظرفشویی", 1.4, 1.4, false, 0.07, 0},
+    {"bidet", "بیده", 0, 2.0, false, 0.07, 0.07},
+    {"bathroom-tank", "سرویس کامل با فلاش تانک", 3.6, 3.6, false, 0, 0},
+    {"bathroom-valve", "سرویس کامل با فلاش والو", 7, 8, true, 0, 0},
+    {"public-wc-valve", "توالت عمومی با فلاش والو", 10, 10, true, 1.0, 0},
+    {"public-wc-tank", "توالت عمومی با فلاش تانک", 5, 5, false, 0.13, 0},
+    {"urinal-valve-25", "یورینال با فلاش والو ۱ اینچ", 10, 10, true, 0.30, 0},
+    {"urinal-valve-20", "یورینال با فلاش والو ۳/۴ اینچ", 5, 5, true, 0.30, 0},
+    {"urinal-tank", "یورینال با فلاش تانک", 3, 3, false, 0, 0},
+    {"public-lavatory", "روشویی عمومی", 2, 2, false, 0.07, 0.07},
+    {"public-shower", "دوش عمومی", 4, 4, false, 0.15, 0.15},
+    {"public-bathtub", "وان عمومی", 4, 4, false, 0.15, 0.15},
+    {"service-sink", "سینک خدمات", 3, 3, false, 0, 0},
+    {"commercial-kitchen-sink", "سینک آشپزخانه هتل یا رستوران", 4, 4, false, 0, 0},
 };
 
-// Hunter's curve, flush-tank systems: IPC 2018 Table E103.3(3), which is
-// Illinois Administrative Code Title 77 Part 890 Appendix A Table N.
+// Hunter's curve as IPC 2018 Table E103.3(3) prints it, every row of both
+// columns. From 1000 units the flushometer column gives the flush-tank
+// column's figures.
 const HunterPoint FlushTank[] = {
-    {1, 3},     {2, 5},      {4, 8},       {8, 12.8},   {10, 14.6},   {15, 17.5},   {20, 19.6},
-    {30, 23.3}, {50, 29.1},  {60, 32},     {80, 38},    {100, 43.5},  {120, 48},    {140, 52.5},
-    {160, 57},  {180, 61},   {200, 65},    {250, 75},   {300, 85},    {400, 105},   {500, 124},
-    {750, 170}, {1000, 208}, {1250, 240},  {1500, 267}, {1750, 294},  {2000, 320},
+    {1, 3},       {2, 5},      {3, 6.5},    {4, 8},      {5, 9.4},     {6, 10.7},    {7, 11.8},
+    {8, 12.8},    {9, 13.7},   {10, 14.6},  {11, 15.4},  {12, 16},     {13, 16.5},   {14, 17},
+    {15, 17.5},   {16, 18},    {17, 18.4},  {18, 18.8},  {19, 19.2},   {20, 19.6},   {25, 21.5},
+    {30, 23.3},   {35, 24.9},  {40, 26.3},  {45, 27.7},  {50, 29.1},   {60, 32},     {70, 35},
+    {80, 38},     {90, 41},    {100, 43.5}, {120, 48},   {140, 52.5},  {160, 57},    {180, 61},
+    {200, 65},    {225, 70},   {250, 75},   {275, 80},   {300, 85},    {400, 105},   {500, 124},
+    {750, 170},   {1000, 208}, {1250, 239}, {1500, 269}, {1750, 297},  {2000, 325},  {2500, 380},
+    {3000, 433},  {4000, 525}, {5000, 593},
 };
 
-// Hunter's curve, flush-valve systems: the same IPC table to 50 units and at
-// 100 and 300; the Uniform Plumbing Code's Appendix A chart at 200, 500 and
-// 750. From 1000 units the two curves meet, and the flush-tank column goes on.
 const HunterPoint FlushValve[] = {
-    {5, 15},     {7, 19.8},   {10, 27},    {15, 31},    {20, 35},    {30, 42},    {50, 50},
-    {100, 67.5}, {200, 91},   {300, 108},  {500, 140},  {750, 175},  {1000, 210}, {1250, 240},
-    {1500, 267}, {1750, 294}, {2000, 320},
+    {5, 15},      {6, 17.4},   {7, 19.8},   {8, 22.2},   {9, 24.6},    {10, 27},     {11, 27.8},
+    {12, 28.6},   {13, 29.4},  {14, 30.2},  {15, 31},    {16, 31.8},   {17, 32.6},   {18, 33.4},
+    {19, 34.2},   {20, 35},    {25, 38},    {30, 42},    {35, 44},     {40, 46},     {45, 48},
+    {50, 50},     {60, 54},    {70, 58},    {80, 61.2},  {90, 64.3},   {100, 67.5},  {120, 73},
+    {140, 77},    {160, 81},   {180, 85.5}, {200, 90},   {225, 95.5},  {250, 101},   {275, 104.5},
+    {300, 108},   {400, 127},  {500, 143},  {750, 177},  {1000, 208},  {1250, 239},  {1500, 269},
+    {1750, 297},  {2000, 325}, {2500, 380}, {3000, 433}, {4000, 525},  {5000, 593},
 };
 
 // DIN 1988-300 Table 3: constants of the peak-flow formula by building type.
 const DinConstants Din[] = {
-    {"residential", "Residential building", "ساختمان مسکونی", 1.48, 0.19, 0.94},
+    {"residential", "Residential building, assisted living, seniors' home", "ساختمان مسکونی", 1.48, 0.19, 0.94},
     {"hotel", "Hotel", "هتل", 0.70, 0.48, 0.13},
     {"hospital", "Hospital ward", "بخش بیمارستان", 0.75, 0.44, 0.18},
     {"office", "Office, school", "اداری و آموزشی", 0.91, 0.31, 0.38},
-    {"care-home", "Care home", "خانه سالمندان", 1.40, 0.14, 0.92},
+    {"care-home", "Care home", "آسایشگاه پرستاری", 1.40, 0.14, 0.92},
 };
 
 } // namespace
@@ -120,13 +131,15 @@ const Fixture *fixture(const QString &key)
 const char *const Table1Source = "Norvela flow-and-pressure sheet, Table 1 (after IPC 2018 Appendix E and Law Supply's "
                                  "per-fixture rates)";
 const char *const Table2Source = "Norvela flow-and-pressure sheet, Table 2";
-const char *const FixtureUnitSource = "Iranian National Building Regulations, Part 16, Appendix 1, Table P1-2-2";
-const char *const HunterSource = "Hunter's curve: IPC 2018 Table E103.3(3); flush valves above 50 units: UPC "
-                                 "Appendix A";
-const char *const DinSource = "DIN 1988-300:2012, 3.3 and Table 3; design flows VR from its Table 2";
+const char *const FixtureUnitSource = "Fixture units: Iranian National Building Regulations, Part 16, Appendix 1, "
+                                      "Table P1-2-2, and IPC 2018 Table E103.3(2), the larger where they differ";
+const char *const HunterSource = "Hunter's curve: IPC 2018 Appendix E, Table E103.3(3)";
+const char *const DinSource = "DIN 1988-300:2012, 3.3 and Table 3; design flows VR, cold and warm, from its Table 2";
 const char *const PumpCountSource = "Norvela pump-count sheet (selection of the number and capacity of pumps)";
-const char *const TankSource = "Boyle's law on the tank's air charged to the cut-in pressure; a pump runs at least "
-                               "1/Z hour a cycle, shortest at a draw of half its flow (diaphragm-tank sizing as in "
-                               "makers' booster handbooks)";
+const char *const TankSource = "Boyle's law on the membrane's air charge, absolute pressures; the pump that starts "
+                               "and stops runs at least 1/Z hour a cycle, shortest at a draw of half its flow "
+                               "(diaphragm-tank sizing for pressure boosting, as in pump makers' white papers)";
+const char *const StandbySource = "DIN 1988-500:2011 (a standby pump in a booster set for drinking water); "
+                                  "the pump-count sheet leaves the number to the designer";
 
 } // namespace DesignData

@@ -33,17 +33,23 @@ struct HeadRow
 std::span<const int> floorAreas();
 std::span<const HeadRow> headRows();
 
-// One kind of fixture: its water-supply fixture units for Hunter's curve
-// (empty when the unit table has no value for it), whether it is a flush
-// valve (which puts the building on Hunter's flush-valve curve), and its
-// design flow VR (l/s) for DIN 1988-300 (empty when that table has none).
+// One kind of fixture: its water-supply fixture units for Hunter's curve in
+// Part 16's table and in IPC's (0 where a table has no value for it; Hunter
+// takes the larger), whether it is a flush valve (which puts the building on
+// Hunter's flush-valve curve), and its cold and warm design flows VR (l/s)
+// for DIN 1988-300 (both 0 where DIN's table has none; a fixture fed with
+// cold water only has no warm VR).
 struct Fixture
 {
     const char *key;       // as typed on the command line: --fixture KEY=COUNT
     const char *persian;   // as the screen and the report name it
-    double units;          // 0: not in the unit table
+    double partUnits;      // Part 16's table; 0: not in it
+    double ipcUnits;       // IPC 2018 Table E103.3(2); 0: not in it
     bool flushValve;
-    double designFlow;     // l/s; 0: not in DIN's table
+    double coldFlow;       // l/s; 0: not in DIN's table
+    double warmFlow;       // l/s; 0: cold water only
+
+    double units() const { return partUnits > ipcUnits ? partUnits : ipcUnits; }
 };
 std::span<const Fixture> fixtures();
 const Fixture *fixture(const QString &key);
@@ -71,6 +77,8 @@ std::span<const DinConstants> dinConstants();
 
 inline constexpr double CubicMetresPerHourPerGpm = 0.2271247;
 inline constexpr double CubicMetresPerHourPerLitrePerSecond = 3.6;
+// Metres of water a bar: 1e5 Pa / (1000 kg/m³ × 9.80665 m/s²).
+inline constexpr double MetresPerBar = 10.197162;
 
 extern const char *const Table1Source;
 extern const char *const Table2Source;
@@ -79,5 +87,6 @@ extern const char *const HunterSource;
 extern const char *const DinSource;
 extern const char *const PumpCountSource;
 extern const char *const TankSource;
+extern const char *const StandbySource;
 
 } // namespace DesignData

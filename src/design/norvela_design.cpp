@@ -56,6 +56,13 @@ int main(int argc, char *argv[])
         QJsonObject set;
         for (const Design::Quantity &q : check.results)
             set.insert(q.key, q.value);
+        // A flow beyond the pump's last catalogue row is a lower bound: say so.
+        const Design::SetCheck &c = pump->check;
+        if (c.setAtLeast)
+            set.insert(QStringLiteral("setBeyondCurve"), true);
+        if (c.oneOutAtLeast)
+            set.insert(QStringLiteral("oneOutBeyondCurve"), true);
+        set.insert(QStringLiteral("beyondCurve"), c.setAtLeast.has_value() || c.oneOutAtLeast.has_value());
         json.insert(QStringLiteral("set"), set);
     }
     const QByteArray out = QJsonDocument(json).toJson(QJsonDocument::Indented);

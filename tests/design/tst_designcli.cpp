@@ -19,6 +19,8 @@ private slots:
     void fixtureMethods();
     void badInput_data();
     void badInput();
+    void numbersAsEveryBoxReadsThem();
+    void oneOutBeyondTheCurve();
     void report();
     void reportThatCannotBeWritten();
 
@@ -35,6 +37,26 @@ private:
         const ProgramRun r = runProgram(QStringLiteral(NORVELA_DESIGN), args,
                                         QProcessEnvironment::systemEnvironment(), 60000);
         return {r.exitCode, r.out, r.err};
+    }
+    // The worked example with some options given other values (each option
+    // may be given once).
+    static QStringList workedWith(const QStringList &changes)
+    {
+        QStringList args = worked();
+        QStringList extra;
+        for (qsizetype i = 0; i < changes.size(); ++i) {
+            const QString &name = changes[i];
+            const bool valued = i + 1 < changes.size() && !changes[i + 1].startsWith(QLatin1String("--"));
+            const qsizetype at = args.indexOf(name);
+            if (at >= 0 && valued && name != QLatin1String("--fixture")) {
+                args[at + 1] = changes[++i];
+            } else {
+                extra << name;
+                if (valued)
+                    extra << changes[++i];
+            }
+        }
+        return args + extra;
     }
     static QStringList worked()
     {
@@ -53,10 +75,12 @@ void TestDesignCli::workedExample()
     QCOMPARE(o["peakFlow"].toDouble(), 23.8);
     QCOMPARE(o["head"].toDouble(), 62.0);
     QCOMPARE(o["tableHead"].toDouble(), 62.0);
-    QCOMPARE(o["pumps"].toObject(), QJsonObject({{"duty", 2}, {"standby", 0}, {"jockey", true}}));
+    QCOMPARE(o["pumps"].toObject(), QJsonObject({{"duty", 2}, {"standby", 1}, {"jockey", true}}));
     QCOMPARE(o["perPump"].toObject(), QJsonObject({{"flow", 11.9}, {"head", 62}}));
     QCOMPARE(o["jockey"].toObject(), QJsonObject({{"flow", 5.95}, {"head", 62}}));
-    QCOMPARE(o["tankLitres"].toDouble(), 1190.0);
+    // For the jockey, 5.95 m³/h, pre-charged to 0.9 × 5 bar: 325 l.
+    QCOMPARE(o["tankLitres"].toDouble(), 325.0);
+    QCOMPARE(o["tankFlow"].toDouble(), 5.95);
     const QJsonArray steps = o["steps"].toArray();
     QCOMPARE(steps.size(), 5);
     for (const QJsonValue &s : steps) {
@@ -79,19 +103,22 @@ void TestDesignCli::inputFileAndOverrides()
     QFile f(file);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(R"({"method": "table", "building": "residential-2bath", "count": 40, "height": 32,
-               "floor-area": 300, "friction": 10, "duty": "3"})");
+               "floor-area": 300, "friction": 10, "duty": "3", "hot-water": "separate", "standby": 0,
+               "tank-starts": 20, "cut-in": 5, "cut-out": 7, "precharge": 5})");
     f.close();
     const Run fromFile = run({"--input", file});
     QCOMPARE(fromFile.status, 0);
     QCOMPARE(fromFile.json()["peakFlow"].toDouble(), 23.8);
     QCOMPARE(fromFile.json()["pumps"].toObject()["duty"].toInt(), 3);
-    QVERIFY(!fromFile.json().contains("tankLitres"));
+    QCOMPARE(fromFile.json()["pumps"].toObject()["standby"].toInt(), 0);
+    // Jockey 23.8/4 = 5.95 m³/h, pre-charge at the cut-in: 74.375 × 8/2 = 297.5.
+    QCOMPARE(fromFile.json()["tankLitres"].toDouble(), 298.0);
 
     const Run overridden = run({"--input", file, "--duty", "2", "--building", "hotel", "--count", "200"});
     QCOMPARE(overridden.status, 0);
     QCOMPARE(overridden.json()["peakFlow"].toDouble(), 24.5);
     QCOMPARE(overridden.json()["pumps"].toObject()["duty"].toInt(), 2);
-    QCOMPARE(overridden.json()["pumps"].toObject()["standby"].toInt(), 1);
+    QCOMPARE(overridden.json()["pumps"].toObject()["standby"].toInt(), 0);
 }
 
 void TestDesignCli::fixtureMethods_data()
@@ -102,10 +129,19 @@ void TestDesignCli::fixtureMethods_data()
         << QStringList{"--method", "hunter", "--fixture", "bathroom-tank=80", "--fixture", "kitchen-sink=40",
                        "--fixture", "laundry=40"}
         << 23.848;
-    QTest::newRow("din, residential")
+    QTest::newRow("din, residential, cold and warm")
         << QStringList{"--method", "din", "--building", "residential-2bath", "--fixture", "lavatory=80", "--fixture",
                        "wc-tank=80", "--fixture", "shower=80", "--fixture", "bathtub=40", "--fixture", "kitchen-sink=40"}
+        << 8.32987;
+    QTest::newRow("din, residential, heaters fed otherwise")
+        << QStringList{"--method", "din", "--building", "residential-2bath", "--hot-water", "separate", "--fixture",
+                       "lavatory=80", "--fixture", "wc-tank=80", "--fixture", "shower=80", "--fixture", "bathtub=40",
+                       "--fixture", "kitchen-sink=40"}
         << 7.186;
+    QTest::newRow("din, care home")
+        << QStringList{"--method", "din", "--building", "care-home", "--fixture", "lavatory=80", "--fixture",
+                       "wc-tank=80", "--fixture", "shower=80", "--fixture", "bathtub=40", "--fixture", "kitchen-sink=40"}
+        << 5.69398;
     QTest::newRow("typed flow") << QStringList{"--method", "flow", "--flow", "18.5"} << 18.5;
 }
 
@@ -124,7 +160,22 @@ void TestDesignCli::badInput_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("names");
     QTest::newRow("count outside Table 1") << QStringList{"--count", "400"} << "--count: 400 dwellings is outside Table 1 (6 to 300";
+    QTest::newRow("40.5 dwellings") << QStringList{"--count", "40.5"} << "--count: dwellings must be a whole number (got 40.5)";
     QTest::newRow("not a number") << QStringList{"--height", "high"} << "--height: \"high\" is not a number";
+    QTest::newRow("too large a number") << QStringList{"--height", "1e400"} << "--height: \"1e400\" is too large a number";
+    QTest::newRow("a height of 1e308")
+        << QStringList{"--height", "1e308"} << "--height: must be above 0 and at most 500 m (got 1e+308 m)";
+    QTest::newRow("1e-300 starts an hour")
+        << QStringList{"--tank-starts", "1e-300"} << "--tank-starts: must be from 1 to 100 starts an hour (got 1e-300";
+    QTest::newRow("pump curve of 1e308") << QStringList{"--pump-curve", "0:1e308,1e308:0"} << "--pump-curve: the point 0:1e+308";
+    QTest::newRow("rising pump curve") << QStringList{"--pump-curve", "0:60,10:70"} << "--pump-curve: the head rises";
+    QTest::newRow("duplicate curve points") << QStringList{"--pump-curve", "0:80,5:70,5:60"} << "--pump-curve: two points at 5";
+    QTest::newRow("an option given twice") << QStringList{"--height", "32", "--height", "33"} << "--height: given twice";
+    QTest::newRow("the input file given twice") << QStringList{"--input", "a.json", "--input", "b.json"} << "--input: given twice";
+    QTest::newRow("unknown hot-water") << QStringList{"--hot-water", "both"} << "--hot-water: \"both\"";
+    QTest::newRow("half a pump") << QStringList{"--duty", "2.5"} << "--duty: \"2.5\" is not a whole number";
+    QTest::newRow("pre-charge above the cut-in") << QStringList{"--precharge", "6"} << "--precharge: the pre-charge";
+    QTest::newRow("care home on Table 1") << QStringList{"--building", "care-home"} << "--building: Table 1 has no column";
     QTest::newRow("unknown building") << QStringList{"--building", "castle"} << "--building: \"castle\"";
     QTest::newRow("unknown method") << QStringList{"--method", "guess"} << "--method: \"guess\"";
     QTest::newRow("unknown option") << QStringList{"--floors", "10"} << "--floors";
@@ -141,11 +192,49 @@ void TestDesignCli::badInput()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, names);
-    // The worked example, then the bad input: an option given twice takes the last.
-    const Run r = run(worked() << args);
+    // The worked example with one input made bad; a pair of the same option
+    // is given twice on purpose.
+    const bool twice = args.size() == 4 && args[0] == args[2];
+    const Run r = run(!twice ? workedWith(args) : worked().contains(args[0]) ? worked() + args.mid(2) : worked() + args);
     QCOMPARE(r.status, 2);
     QVERIFY(r.out.isEmpty());
     QVERIFY2(r.err.contains(names), qPrintable(r.err));
+}
+
+void TestDesignCli::numbersAsEveryBoxReadsThem()
+{
+    // Persian digits and the Arabic decimal point, as a Persian keyboard
+    // types them, in options and in a fixture's count.
+    const Run r = run({"--method", "table", "--building", "residential-2bath", "--count", "۴۰", "--height", "۳۲",
+                       "--friction", "۱۰٫۵", "--cut-in", "۵", "--cut-out", "۷", "--tank-starts", "۲۰"});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.json()["peakFlow"].toDouble(), 23.8);
+    QCOMPARE(r.json()["head"].toDouble(), 62.5);
+    QCOMPARE(r.json()["tankLitres"].toDouble(), 325.0);
+    const Run fixtures = run({"--method", "hunter", "--fixture", "public-lavatory=۵۰", "--height", "20", "--friction", "5"});
+    QCOMPARE(fixtures.status, 0);
+    QCOMPARE_LT(std::abs(fixtures.json()["peakFlow"].toDouble() - 43.5 * 0.2271247), 1e-9);
+}
+
+void TestDesignCli::oneOutBeyondTheCurve()
+{
+    // Two of three pumps still give 60 m at 20 m³/h, their last row, against
+    // the 55.28 m the system needs there: at least 20 m³/h, never 0.
+    const Run r = run({"--method", "flow", "--flow", "24", "--height", "30", "--friction", "22", "--residual", "10",
+                       "--duty", "3", "--pump-curve", "0:80,10:60"});
+    QCOMPARE(r.status, 0);
+    const QJsonObject set = r.json()["set"].toObject();
+    QCOMPARE(set["oneOutFlow"].toDouble(), 20.0);
+    QCOMPARE(set["oneOutBeyondCurve"].toBool(), true);
+    QCOMPARE(set["beyondCurve"].toBool(), true);
+    QVERIFY(!set.contains("setBeyondCurve"));
+    QCOMPARE_LT(std::abs(set["setFlow"].toDouble() - 24.7905), 1e-4);
+    const QJsonObject check = r.json()["steps"].toArray().last().toObject();
+    QVERIFY(check["working"].toString().contains(QStringLiteral("2 pumps: beyond the pump's curve: at least 20 m³/h")));
+
+    // Within the curve the flag is false.
+    const Run within = run(worked() << "--pump-curve" << "0:80,6:75,12:62,18:40");
+    QCOMPARE(within.json()["set"].toObject()["beyondCurve"].toBool(), false);
 }
 
 void TestDesignCli::report()
@@ -161,7 +250,7 @@ void TestDesignCli::report()
     const QString words = QString::fromUtf8(text.readAllStandardOutput());
     // Presentation forms come out of the text layer; compare the digits and
     // Latin, and that Persian letters are there at all.
-    for (const char *expected : {"23.8 m³/h", "62.0 m", "11.90 m³/h @ 62.0 m", "1190 l", "Table 2", "CR 10-6"})
+    for (const char *expected : {"23.8 m³/h", "62.0 m", "11.90 m³/h @ 62.0 m", "325 l", "Table 2", "CR 10-6"})
         QVERIFY2(words.contains(QString::fromUtf8(expected)), expected);
     QVERIFY(std::any_of(words.begin(), words.end(), [](QChar c) { return c.unicode() >= 0xFB50 || (c.unicode() >= 0x0600 && c.unicode() <= 0x06FF); }));
 

@@ -151,7 +151,8 @@ private slots:
         QVERIFY(!d.result());
         type(d, "edtCutIn", QStringLiteral("5"));
         type(d, "edtCutOut", QStringLiteral("7"));
-        QCOMPARE(*d.result()->tankLitres, 1190.0);
+        // Sized for the jockey (23.8/4 m³/h), pre-charged to 0.9 × 5 bar.
+        QCOMPARE(*d.result()->tankLitres, 325.0);
         QVERIFY(stepKeys(d).contains(QStringLiteral("tank")));
     }
 
