@@ -1,7 +1,9 @@
 #include "csvexchange.h"
 
 #include "csvtext.h"
+#include "lockedtemporary.h"
 #include "safefile.h"
+#include "schemasql.h"
 #include "sqliteoutput.h"
 #include "sqliteinput.h"
 #include "toolerror.h"
@@ -22,6 +24,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -77,7 +81,7 @@ QString cellText(const QVariant &value, Storage storage)
         const QString hex = QString::fromLatin1(value.toByteArray().toHex());
         return hex.isEmpty() ? QStringLiteral("\"\"") : hex;
     }
-    case Storage::Text: return CsvText::field(value.toString(), value.toString().isEmpty());
+    case Storage::Text: return CsvText::field(CsvText::protect(value.toString()), value.toString().isEmpty());
     case Storage::Mixed: break;
     }
     const Storage own = storageOf(value);
@@ -122,7 +126,9 @@ QVariant readCell(const CsvText::Field &field, Storage storage, const QString &w
 {
     if (field.text.isEmpty() && !field.quoted)
         return QVariant();
-    QString text = field.text;
+    // A text column's cells are protected from spreadsheet programs; a
+    // mixed column's start with their kind and need no protection.
+    QString text = storage == Storage::Text ? CsvText::unprotect(field.text) : field.text;
     if (storage == Storage::Mixed) {
         const qsizetype colon = text.indexOf(u':');
         static const QHash<QChar, Storage> tags{{u'i', Storage::Integer},
@@ -168,43 +174,88 @@ QVariant readCell(const CsvText::Field &field, Storage storage, const QString &w
     return value;
 }
 
+// Whether path is a regular file itself, not a link to one.
+bool isPlainFile(const QString &path)
+{
+    struct stat st{};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+QStringList textsOf(const CsvText::Record &record)
+{
+    QStringList texts;
+    for (const CsvText::Field &f : record.fields)
+        texts.append(CsvText::unprotect(f.text));
+    return texts;
+}
+
+// The files an earlier export in folder consists of, as its manifest lists
+// them (manifest.csv itself included); empty when folder holds no readable
+// manifest of an export.
+QSet<QString> exportFiles(const QString &folder)
+{
+    const QString manifest = QDir(folder).filePath(manifestName);
+    if (!isPlainFile(manifest))
+        return {};
+    QList<CsvText::Record> records;
+    try {
+        records = CsvText::read(manifest);
+    } catch (const ToolError &) {
+        return {};
+    }
+    if (records.isEmpty() || textsOf(records.first()) != manifestHeader)
+        return {};
+    QSet<QString> files{manifestName};
+    for (const CsvText::Record &record : records.mid(1)) {
+        const QStringList fields = textsOf(record);
+        if (fields.size() == manifestHeader.size() && !fields.at(3).isEmpty())
+            files.insert(fields.at(3));
+    }
+    return files;
+}
+
 // The folder an export goes to. The files are written into a new folder
-// beside it, which takes its place only once every file is written (an old
-// export is swapped out in one step and then removed), so a failure leaves
-// the old export whole. Only a missing or empty folder or an earlier export
-// (manifest.csv and CSV files) is replaced: never a folder holding other
-// files.
+// beside it (FOLDER.export-PID, locked while the run lives; what a killed run
+// left is removed by the next), which takes its place only once every file
+// is written (an old export is swapped out in one step and then removed), so
+// a failure leaves the old export whole. Only a missing or empty folder or
+// exactly an earlier export (its manifest.csv and the files it lists) is
+// replaced: never a folder holding anything else.
 class ExportFolder
 {
 public:
     explicit ExportFolder(const QString &folder) : m_folder(QDir::cleanPath(folder))
     {
-        QFileInfo info(m_folder);
-        // A link to a folder keeps pointing there: the folder it names is replaced.
-        if (info.isSymLink() && info.exists()) {
-            m_folder = info.canonicalFilePath();
-            info = QFileInfo(m_folder);
-        }
+        const QFileInfo info(m_folder);
+        // A link is not followed: the folder it names might be anywhere.
+        if (info.isSymLink())
+            throw UsageError(*SafeFile::unsuitableTarget(m_folder));
         if (info.exists()) {
             if (!info.isDir())
-                throw ToolError(QStringLiteral("%1: is a file, not a folder").arg(folder));
-            const QStringList entries = QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+                throw UsageError(QStringLiteral("%1: is not a folder").arg(folder));
+            const QStringList entries =
+                QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            const QSet<QString> listed = entries.isEmpty() ? QSet<QString>() : exportFiles(m_folder);
             for (const QString &entry : entries)
-                if (!entry.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) || !QFileInfo(QDir(m_folder).filePath(entry)).isFile()
-                    || !entries.contains(manifestName))
-                    throw ToolError(QStringLiteral("%1: holds %2, which is not part of an export; choose a new "
-                                                   "or empty folder")
+                if (!listed.contains(entry) || !isPlainFile(QDir(m_folder).filePath(entry)))
+                    throw ToolError(QStringLiteral("%1: holds %2, which is not part of an export (the folder's "
+                                                   "manifest.csv does not list it); choose a new or empty folder")
                                         .arg(folder, entry));
         }
-        m_temporary = QStringLiteral("%1.export-%2").arg(m_folder).arg(QCoreApplication::applicationPid());
-        QDir(m_temporary).removeRecursively();
-        if (!QDir().mkpath(m_temporary))
-            throw ToolError(QStringLiteral("%1: cannot make a folder beside it").arg(folder));
+        static const QRegularExpression stale(QStringLiteral("\\A\\.export-[0-9]+\\z"));
+        LockedTemporary::removeStale(m_folder, stale, true);
+        QDir().mkpath(info.absolutePath());
+        const LockedTemporary::Handle made = LockedTemporary::createFolder(
+            QStringLiteral("%1.export-%2").arg(m_folder).arg(QCoreApplication::applicationPid()), folder);
+        m_temporary = made.path;
+        m_fd = made.fd;
     }
     ~ExportFolder()
     {
         if (!m_temporary.isEmpty())
             QDir(m_temporary).removeRecursively();
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
     ExportFolder(const ExportFolder &) = delete;
     ExportFolder &operator=(const ExportFolder &) = delete;
@@ -227,6 +278,7 @@ public:
 private:
     QString m_folder;
     QString m_temporary;
+    int m_fd = -1;   // the new folder, locked while this run lives
 };
 
 } // namespace
@@ -286,7 +338,7 @@ int exportDatabase(const QString &databaseFile, const QString &folder)
             }
             QStringList header;
             for (int c = 0; c < record.count(); ++c) {
-                header.append(CsvText::field(record.fieldName(c)));
+                header.append(CsvText::field(CsvText::protect(record.fieldName(c))));
                 storage.append(storageWord(kinds[c].value_or(Storage::Text)));
             }
             QString text = recordLine(header);
@@ -298,9 +350,10 @@ int exportDatabase(const QString &databaseFile, const QString &folder)
             }
             writeFile(dir.filePath(file), text);
         }
-        manifest += recordLine({CsvText::field(object.type), CsvText::field(object.name),
-                                CsvText::field(object.table), CsvText::field(file),
-                                CsvText::field(storage.join(u' ')), CsvText::field(object.sql)});
+        QStringList fields;
+        for (const QString &text : {object.type, object.name, object.table, file, storage.join(u' '), object.sql})
+            fields.append(CsvText::field(CsvText::protect(text)));
+        manifest += recordLine(fields);
     }
     writeFile(dir.filePath(manifestName), manifest);
     target.commit();
@@ -309,26 +362,30 @@ int exportDatabase(const QString &databaseFile, const QString &folder)
 
 int importFolder(const QString &folder, const QString &databaseFile)
 {
+    SqliteOutput::checkTarget(databaseFile);
     const QDir dir(folder);
     if (!dir.exists())
         throw ToolError(QStringLiteral("%1: no such folder").arg(folder));
     const QString manifestPath = dir.filePath(manifestName);
-    if (!QFileInfo::exists(manifestPath))
+    if (!QFileInfo::exists(manifestPath) && !QFileInfo(manifestPath).isSymLink())
         throw ToolError(QStringLiteral("%1: no such file; export-csv writes it, naming each table's file, "
                                        "columns' storage and the statement that creates it")
                             .arg(manifestPath));
+    if (!isPlainFile(manifestPath))
+        throw ToolError(QStringLiteral("%1: is not a plain file (a link or a folder); an export's files are "
+                                       "plain files in its folder")
+                            .arg(manifestPath));
     const QList<CsvText::Record> manifest = CsvText::read(manifestPath);
-    auto textsOf = [](const CsvText::Record &record) {
-        QStringList texts;
-        for (const CsvText::Field &f : record.fields)
-            texts.append(f.text);
-        return texts;
-    };
     if (manifest.isEmpty() || textsOf(manifest.first()) != manifestHeader)
         throw ToolError(QStringLiteral("%1:1: the header is not %2").arg(manifestPath, manifestHeader.join(u',')));
 
+    // Only the output is opened: the manifest's statements are read against
+    // the grammar of a catalogue's tables and indexes and never run as they
+    // are written (no ATTACH, no second statement, no view or trigger).
     SqliteOutput out(databaseFile);
     out.exec(QStringLiteral("BEGIN"));
+    QSet<QString> made;   // the tables made so far, lower case
+    QSet<QString> files;
     int tables = 0;
     for (const CsvText::Record &entry : manifest.mid(1)) {
         const QString where = QStringLiteral("%1:%2").arg(manifestPath).arg(entry.line);
@@ -339,18 +396,51 @@ int importFolder(const QString &folder, const QString &databaseFile)
                                 .arg(e.size())
                                 .arg(manifestHeader.size()));
         const QString &type = e.at(0);
-        const QString &sql = e.at(5);
-        // Every object is made in the manifest's order, the database's own,
-        // and a table is filled at once: a trigger comes after its table,
-        // so none fires on the rows read here.
+        if (type != QStringLiteral("table") && type != QStringLiteral("index"))
+            throw ToolError(QStringLiteral("%1: %2 '%3' is not read: import-csv makes only tables and indexes, "
+                                           "and never runs a statement a folder holds")
+                                .arg(where, type.left(20), e.at(1).left(60)));
+        SchemaSql::Statement statement;
         try {
-            out.exec(sql);
+            statement = SchemaSql::parse(e.at(5));
+        } catch (const ToolError &error) {
+            throw ToolError(QStringLiteral("%1: the statement of %2 '%3' is refused: %4")
+                                .arg(where, type, e.at(1).left(60), error.text));
+        }
+        const bool isTable = statement.kind == SchemaSql::Statement::Kind::Table;
+        if (isTable != (type == QStringLiteral("table")) || statement.name != e.at(1) || statement.table != e.at(2))
+            throw ToolError(QStringLiteral("%1: the statement makes %2 '%3' (on '%4'), where the row names %5 '%6' "
+                                           "(on '%7')")
+                                .arg(where, isTable ? QStringLiteral("table") : QStringLiteral("index"),
+                                     statement.name.left(60), statement.table.left(60), type, e.at(1).left(60),
+                                     e.at(2).left(60)));
+        if (!isTable && !made.contains(statement.table.toLower()))
+            throw ToolError(QStringLiteral("%1: index '%2' is on '%3', which no earlier row makes")
+                                .arg(where, statement.name.left(60), statement.table.left(60)));
+        // Every object is made in the manifest's order, the database's own,
+        // and a table is filled at once.
+        try {
+            out.exec(statement.sql);
         } catch (const ToolError &error) {
             throw ToolError(where + QStringLiteral(": ") + error.text);
         }
-        if (type != QStringLiteral("table"))
+        if (!isTable)
             continue;
+        made.insert(statement.name.toLower());
         ++tables;
+        // What the engine made is what was read: the same columns.
+        QStringList engineColumns;
+        {
+            QSqlQuery info(out.database());
+            info.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+            info.addBindValue(statement.name);
+            info.exec();
+            while (info.next())
+                engineColumns.append(info.value(0).toString());
+        }
+        if (engineColumns != statement.columns)
+            throw ToolError(QStringLiteral("%1: the statement of table '%2' was not read as the engine reads it")
+                                .arg(where, statement.name.left(60)));
         QList<Storage> storage;
         for (const QString &word : e.at(4).split(u' ', Qt::SkipEmptyParts)) {
             const std::optional<Storage> s = storageOf(word);
@@ -359,7 +449,24 @@ int importFolder(const QString &folder, const QString &databaseFile)
                                     .arg(where, word));
             storage.append(*s);
         }
-        const QString tablePath = dir.filePath(e.at(3));
+        if (storage.size() != statement.columns.size())
+            throw ToolError(QStringLiteral("%1: the storage of %2 columns where the table has %3")
+                                .arg(where)
+                                .arg(storage.size())
+                                .arg(statement.columns.size()));
+        const QString &file = e.at(3);
+        // A file in the folder itself: a plain name, never a path or a link.
+        if (file.isEmpty() || file.contains(u'/') || file.contains(u'\\') || file == QStringLiteral(".")
+            || file == QStringLiteral("..") || file.contains(QChar(0)) || file == manifestName)
+            throw ToolError(QStringLiteral("%1: '%2' is not the name of a file in the folder").arg(where, file.left(60)));
+        if (files.contains(file))
+            throw ToolError(QStringLiteral("%1: '%2' is the file of an earlier row too").arg(where, file.left(60)));
+        files.insert(file);
+        const QString tablePath = dir.filePath(file);
+        if (QFileInfo(tablePath).isSymLink() || (QFileInfo::exists(tablePath) && !isPlainFile(tablePath)))
+            throw ToolError(QStringLiteral("%1: is not a plain file (a link or a folder); an export's files are "
+                                           "plain files in its folder")
+                                .arg(tablePath));
         const QList<CsvText::Record> rows = CsvText::read(tablePath);
         if (rows.isEmpty())
             throw ToolError(QStringLiteral("%1: empty file, not even a header").arg(tablePath));
@@ -369,13 +476,16 @@ int importFolder(const QString &folder, const QString &databaseFile)
                                 .arg(tablePath)
                                 .arg(header.size())
                                 .arg(storage.size()));
+        if (header != statement.columns)
+            throw ToolError(QStringLiteral("%1:1: the header is not the table's columns (%2)")
+                                .arg(tablePath, statement.columns.join(u',').left(200)));
         QStringList columns, marks;
         for (const QString &name : header) {
             columns.append(SqliteOutput::quoted(name));
             marks.append(QStringLiteral("?"));
         }
         const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(SqliteOutput::quoted(e.at(1)), columns.join(u','), marks.join(u','));
+                                   .arg(SqliteOutput::quoted(statement.name), columns.join(u','), marks.join(u','));
         for (const CsvText::Record &row : rows.mid(1)) {
             const QString rowWhere = QStringLiteral("%1:%2").arg(tablePath).arg(row.line);
             if (row.fields.size() != header.size())

@@ -97,4 +97,15 @@ QString field(const QString &text, bool quote)
     return u'"' + quoted + u'"';
 }
 
+QString protect(const QString &text)
+{
+    static const QString risky = QStringLiteral("=+-@\t\r'");
+    return !text.isEmpty() && risky.contains(text.front()) ? u'\'' + text : text;
+}
+
+QString unprotect(const QString &text)
+{
+    return text.startsWith(u'\'') ? text.mid(1) : text;
+}
+
 } // namespace CsvText

@@ -34,4 +34,12 @@ QList<Record> read(const QString &path);
 // or when quote is set; quotes inside doubled.
 QString field(const QString &text, bool quote = false);
 
+// A text cell as written for a spreadsheet program, which runs a cell that
+// starts with =, +, -, @, a tab or a carriage return as a formula: such a
+// text gets an apostrophe in front, as does a text that starts with an
+// apostrophe itself, so that unprotect() gives every text back exactly.
+QString protect(const QString &text);
+// A text cell as protect() wrote it, the apostrophe it added removed.
+QString unprotect(const QString &text);
+
 } // namespace CsvText

@@ -11,6 +11,7 @@
 #include "platformerror.h"
 #include "seriestables.h"
 #include "sqliteinput.h"
+#include "sqliteoutput.h"
 #include "statements.h"
 #include "toolerror.h"
 
@@ -70,24 +71,9 @@ int printReview(const QString &database)
     return report.findings.isEmpty() ? done : failed;
 }
 
-// Whether the SQLite file has at least one table of a series the program
-// selects from.
-bool holdsASeries(const QString &database)
-{
-    SqliteInput input(database);
-    QSqlQuery tables = input.select(QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'table'"));
-    QSet<QString> names;
-    while (tables.next())
-        names.insert(tables.value(0).toString());
-    tables.finish();
-    for (const QString &table : SeriesTables::all())
-        if (names.contains(table.toLower()) || names.contains(Statements::flowTable(table).toLower()))
-            return true;
-    return false;
-}
-
 int build(const QStringList &operands)
 {
+    SqliteOutput::checkTarget(operands.at(1));
     CatalogueBuild::build(operands.at(0), operands.at(1));
     print(stdout, QStringLiteral("built %1").arg(operands.at(1)));
     return done;
@@ -100,14 +86,21 @@ int importMdb(const QStringList &operands)
         MdbImport::copy(operands.at(0), output, [](const QString &table, qint64 rows) {
             print(stderr, QStringLiteral("%1: %2 rows").arg(table).arg(rows));
         });
+    const QString notACatalogue =
+        QStringLiteral("not a pump catalogue: it has none of the series' tables (%1, %2 and the others); the "
+                       "program cannot select from it")
+            .arg(SeriesTables::all().first(), Statements::flowTable(SeriesTables::all().first()));
+    if (!result.written) {
+        // The copy of a file that is no catalogue never replaces one.
+        print(stdout, QStringLiteral("%1: %2; %3 is left as it was").arg(operands.at(0), notACatalogue, output));
+        return failed;
+    }
     print(stdout, QStringLiteral("copied %1 tables (%2 rows) into %3")
                       .arg(result.tables.size())
                       .arg(result.rows)
                       .arg(output));
-    if (!holdsASeries(output)) {
-        print(stdout, QStringLiteral("%1: not a pump catalogue: it has none of the series' tables (%2, %3 and "
-                                     "the others); the program cannot select from it")
-                          .arg(output, SeriesTables::all().first(), Statements::flowTable(SeriesTables::all().first())));
+    if (!result.catalogue) {
+        print(stdout, QStringLiteral("%1: %2").arg(output, notACatalogue));
         return failed;
     }
     return printReview(output);
@@ -307,6 +300,9 @@ int main(int argc, char *argv[])
 
     try {
         return command.run(operands);
+    } catch (const UsageError &error) {
+        fail(QStringLiteral("%1: %2").arg(name, error.text));
+        return badUsage;
     } catch (const ToolError &error) {
         fail(QStringLiteral("%1: %2").arg(name, error.text));
     } catch (const PlatformError &error) {

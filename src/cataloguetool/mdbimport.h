@@ -28,19 +28,27 @@
 //
 // Table and column names are kept as Access has them (spaces, non-ASCII
 // letters), quoted in every statement. The output is replaced only by a
-// complete copy.
+// complete copy of a pump catalogue.
 namespace MdbImport {
 
 struct Result
 {
     QStringList tables;   // in the Access file's order
     qint64 rows = 0;
+    bool catalogue = false;   // it holds a series' table
+    bool written = false;     // the output was written (see copy())
 };
 
 // Told of each table once it is copied, with its rows.
 using Progress = std::function<void(const QString &table, qint64 rows)>;
 
-// Throws ToolError when the Access file cannot be read or the output not
+// The copy is complete or nothing is written: a table whose rows cannot all
+// be read (fewer or more than the file declares), a file cut short (not a
+// whole number of pages) or one mdbtools reads in circles (bounded in time
+// and memory) fails. A copy that holds no series' table is written only
+// under a new name: an existing output is then left as it was (written is
+// false). Throws UsageError when output is a device, a FIFO, a folder or a
+// link, ToolError when the Access file cannot be read or the output not
 // written.
 Result copy(const QString &mdbFile, const QString &output, const Progress &progress = {});
 

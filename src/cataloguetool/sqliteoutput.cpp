@@ -1,12 +1,21 @@
 #include "sqliteoutput.h"
 
+#include "lockedtemporary.h"
 #include "safefile.h"
 #include "toolerror.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,27 +29,51 @@ bool isWriteFailure(const QSqlError &error)
     return ok && (code == readOnly || code == ioError || code == full || code == cannotOpen);
 }
 
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
 } // namespace
 
-SqliteOutput::SqliteOutput(const QString &output)
-    : m_output(output), m_temporary(std::make_unique<QTemporaryFile>(output + QStringLiteral(".build-XXXXXX")))
+void SqliteOutput::checkTarget(const QString &output)
 {
-    if (!m_temporary->open())
-        throw ToolError(QStringLiteral("%1: cannot write a file beside it: %2").arg(output, m_temporary->errorString()));
-    m_temporary->close();
+    if (const auto why = SafeFile::unsuitableTarget(output))
+        throw UsageError(*why);
+}
+
+SqliteOutput::SqliteOutput(const QString &output) : m_output(output)
+{
+    checkTarget(output);
+    // mkostemp's six characters are letters and digits.
+    static const QRegularExpression suffix(QStringLiteral("\\A\\.build-[A-Za-z0-9]{6}\\z"));
+    LockedTemporary::removeStale(output, suffix, false);
+    const LockedTemporary::Handle temporary =
+        LockedTemporary::createFile(output + QStringLiteral(".build-XXXXXX"), output);
+    m_fd = temporary.fd;
+    m_temporary = temporary.path;
 
     static std::atomic<int> serial{0};
     m_connection = QStringLiteral("norvela-catalogue-output-%1").arg(++serial);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-    db.setDatabaseName(m_temporary->fileName());
+    db.setDatabaseName(m_temporary);
     if (!db.open())
-        throw ToolError(QStringLiteral("%1: %2").arg(m_temporary->fileName(), db.lastError().text()));
+        throw ToolError(QStringLiteral("%1: %2").arg(m_temporary, db.lastError().text()));
     m_query = std::make_unique<QSqlQuery>(db);
     // No journal file beside the output: a failed build is thrown away whole.
     exec(QStringLiteral("PRAGMA journal_mode = OFF"));
 }
 
 SqliteOutput::~SqliteOutput()
+{
+    closeDatabase();
+    if (!m_temporary.isEmpty())
+        ::unlink(QFile::encodeName(m_temporary).constData());
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void SqliteOutput::closeDatabase()
 {
     m_query.reset();
     if (QSqlDatabase::contains(m_connection)) {
@@ -83,16 +116,43 @@ ToolError SqliteOutput::failure(const QString &context) const
     return ToolError(context + QStringLiteral(": ") + error.text());
 }
 
-void SqliteOutput::commit()
+bool SqliteOutput::commit(Replace replace)
 {
-    m_query.reset();
-    QSqlDatabase::database(m_connection, false).close();
-    QSqlDatabase::removeDatabase(m_connection);
-    const SafeFile::Contents built = SafeFile::read(m_temporary->fileName());
-    if (!built.error.isEmpty() || built.missing)
-        throw ToolError(QStringLiteral("%1: %2").arg(m_temporary->fileName(), built.error));
-    if (const auto failure = SafeFile::write(m_output, built.bytes))
-        throw ToolError(QStringLiteral("%1: %2").arg(m_output, *failure));
+    closeDatabase();
+    const QByteArray from = QFile::encodeName(m_temporary);
+    const QByteArray to = QFile::encodeName(m_output);
+    const auto fail = [&](const QString &step) {
+        return ToolError(QStringLiteral("%1: cannot %2: %3").arg(m_output, step, systemError(errno)));
+    };
+    // The file is read by others as any catalogue: the permissions a saved
+    // file gets, on disk before it takes the output's name.
+    if (::fchmod(m_fd, 0644) != 0)
+        throw fail(QStringLiteral("set the permissions of its new version"));
+    if (::fsync(m_fd) != 0)
+        throw fail(QStringLiteral("be written"));
+    // Asked again just before the rename, which puts a regular file in the
+    // place of whatever the name has become meanwhile.
+    if (const auto why = SafeFile::unsuitableTarget(m_output))
+        throw ToolError(*why);
+    if (replace == Replace::OnlyNew) {
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0) {
+            if (errno == EEXIST)
+                return false;
+            throw fail(QStringLiteral("be made"));
+        }
+    } else if (::rename(from.constData(), to.constData()) != 0) {
+        throw fail(QStringLiteral("be replaced"));
+    }
+    m_temporary.clear();
+    const QByteArray folder = QFile::encodeName(QFileInfo(m_output).absolutePath());
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Some file systems cannot sync a folder; the rename itself has happened.
+    const bool synced = dir >= 0 && (::fsync(dir) == 0 || errno == EINVAL || errno == EROFS);
+    if (dir >= 0)
+        ::close(dir);
+    if (!synced)
+        throw fail(QStringLiteral("sync its folder"));
+    return true;
 }
 
 QString SqliteOutput::quoted(const QString &identifier)

@@ -11,3 +11,11 @@ struct ToolError : std::runtime_error
     explicit ToolError(const QString &message) : std::runtime_error(message.toStdString()), text(message) {}
     QString text;
 };
+
+// A wrong argument found only by looking at it: an output that is a device, a
+// FIFO, a folder or a symbolic link. The tool answers it as a wrong command
+// line (status 2), before any work.
+struct UsageError : ToolError
+{
+    using ToolError::ToolError;
+};

@@ -3,6 +3,7 @@
 #include "datasheet.h"
 #include "datasheetpdf.h"
 #include "platformerror.h"
+#include "safefile.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -35,6 +36,11 @@ std::unique_ptr<QCoreApplication> application(int &argc, char **argv)
 
 bool write(const Datasheet *sheet, const QString &file)
 {
+    // A device, a FIFO or a link is never replaced by the PDF.
+    if (const auto why = SafeFile::unsuitableTarget(file)) {
+        printErr(QStringLiteral("norvela-select: --pdf: %1").arg(*why));
+        return false;
+    }
     if (!sheet) {
         printErr(QStringLiteral("norvela-select: no PDF written to %1: no pump was selected for this duty point")
                      .arg(file));

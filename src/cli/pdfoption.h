@@ -17,7 +17,9 @@ std::unique_ptr<QCoreApplication> application(int &argc, char **argv);
 
 // Writes the datasheet to file when the selection found a pump (sheet is
 // not null); otherwise writes nothing and says why on stderr. Returns false
-// only when the file could not be written, the reason on stderr.
+// only when the file could not be written, the reason on stderr: a name that
+// is a device, a FIFO, a folder or a symbolic link is refused before the
+// sheet is drawn (SafeFile::unsuitableTarget).
 bool write(const Datasheet *sheet, const QString &file);
 
 } // namespace PdfOption

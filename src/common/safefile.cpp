@@ -79,8 +79,33 @@ bool syncFolder(const QByteArray &folder)
 
 namespace SafeFile {
 
+std::optional<QString> unsuitableTarget(const QString &fileName)
+{
+    const QByteArray name = QFile::encodeName(fileName);
+    struct stat st{};
+    if (::lstat(name.constData(), &st) != 0)
+        return std::nullopt;   // a new name (or one the write itself will report on)
+    if (S_ISREG(st.st_mode))
+        return std::nullopt;
+    if (S_ISLNK(st.st_mode)) {
+        const QString target = QFileInfo(fileName).symLinkTarget();
+        return QStringLiteral("%1 is a symbolic link (to %2); it is not followed: name the file itself")
+            .arg(fileName, target.isEmpty() ? QStringLiteral("nowhere") : target);
+    }
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("%1 is a folder, not a file").arg(fileName);
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return QStringLiteral("%1 is a device, not a file; only a regular file or a new name is written").arg(fileName);
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("%1 is a FIFO (a named pipe), not a file; only a regular file or a new name is written")
+            .arg(fileName);
+    return QStringLiteral("%1 is not a regular file; only a regular file or a new name is written").arg(fileName);
+}
+
 std::optional<QString> write(const QString &fileName, const QByteArray &bytes, mode_t mode)
 {
+    if (auto why = unsuitableTarget(fileName))
+        return why;
     const QByteArray target = QFile::encodeName(fileName);
     const QByteArray folder = QFile::encodeName(QFileInfo(fileName).absolutePath());
     QByteArray temporary = target + ".tmp-XXXXXX";
@@ -101,6 +126,12 @@ std::optional<QString> write(const QString &fileName, const QByteArray &bytes, m
         return fail("write");
     if (!fd.close())
         return fail("write");
+    // Asked again just before the rename, which would put a regular file in
+    // the place of whatever the name has become meanwhile.
+    if (auto why = unsuitableTarget(fileName)) {
+        ::unlink(temporary.constData());
+        return why;
+    }
     if (::rename(temporary.constData(), target.constData()) != 0)
         return fail("replace");
     if (!syncFolder(folder))

@@ -2,6 +2,7 @@
 // object with each step's inputs, result and source; --pdf writes the report.
 #include "designarguments.h"
 #include "designreport.h"
+#include "safefile.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -69,6 +70,11 @@ int main(int argc, char *argv[])
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
 
     if (args.pdf) {
+        // A regular file or a new name only: never a device, a FIFO or a link.
+        if (const auto why = SafeFile::unsuitableTarget(*args.pdf)) {
+            printErr(QStringLiteral("norvela-design: --pdf: %1").arg(*why));
+            return 2;
+        }
         if (const auto error = Design::writeReport(*args.pdf, result, pump)) {
             printErr(QStringLiteral("norvela-design: cannot write the report %1: %2").arg(*args.pdf, *error));
             return 1;

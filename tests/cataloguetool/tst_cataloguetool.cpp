@@ -17,6 +17,12 @@
 
 #include <limits>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 namespace {
 
 struct Run
@@ -36,6 +42,23 @@ Run runText(const QString &program, const QStringList &arguments)
 Run tool(const QStringList &arguments)
 {
     return runText(QStringLiteral(CATALOGUE_TOOL), arguments);
+}
+
+// The first bytes of the Access fixture, padded with zeros up to pad bytes
+// when pad is larger: a file cut short, or one mdbtools reads in circles.
+QString cutFixture(const QString &folder, qint64 bytes, qint64 pad = 0)
+{
+    QFile source(QStringLiteral(NWIND_MDB));
+    if (!source.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray data = source.read(bytes);
+    if (pad > data.size())
+        data.append(QByteArray(pad - data.size(), '\0'));
+    const QString file = folder + QStringLiteral("/cut.mdb");
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(data) != data.size())
+        return {};
+    return file;
 }
 
 QByteArray contents(const QString &file)
@@ -168,6 +191,16 @@ private slots:
     void csvRoundTripIsExact();
     void csvRoundTripOfTheSampleCatalogue();
     void exportCsvReplacesOnlyAnEarlierExport();
+    void exportCsvKeepsTheUsersFiles_data();
+    void exportCsvKeepsTheUsersFiles();
+    void importCsvRunsNoStatementOfTheFolder_data();
+    void importCsvRunsNoStatementOfTheFolder();
+    void exportProtectsCellsFromSpreadsheets();
+    void importMdbOfADamagedFileWritesNothing_data();
+    void importMdbOfADamagedFileWritesNothing();
+    void outputsThatAreNoFileAreRefused_data();
+    void outputsThatAreNoFileAreRefused();
+    void staleTemporariesAreRemovedLiveOnesKept();
     void importCsvRefusesBadCells_data();
     void importCsvRefusesBadCells();
     void checkAnswersAsNorvelaSelect_data();
@@ -460,7 +493,6 @@ void TestCatalogueTool::csvRoundTripIsExact()
                         "Price REAL, Note NUMERIC, Picture BLOB, Anything)"),
          QStringLiteral("CREATE INDEX ByName ON \"Prices \"\"2025\"\" تهران\" (Name)"),
          QStringLiteral("CREATE TABLE Plain (a INTEGER PRIMARY KEY, b TEXT) WITHOUT ROWID"),
-         QStringLiteral("CREATE VIEW Cheap AS SELECT Name FROM \"Prices \"\"2025\"\" تهران\" WHERE Price < 1"),
          QStringLiteral("CREATE TABLE \"a/b%c\" (x)"),
          QStringLiteral("CREATE TABLE manifest (x)")});
     TestCatalogue::exec(source, {QStringLiteral("INSERT INTO Plain VALUES (2, 'two'), (1, 'one')"),
@@ -601,7 +633,8 @@ void TestCatalogueTool::importCsvRefusesBadCells_data()
     QTest::newRow("broken statement") << "manifest.csv"
                                       << QByteArray("type,name,table,file,storage,sql\r\n"
                                                     "table,t,t,t.csv,integer text,CREATE TABLE t (a INTEGER b TEXT\r\n")
-                                      << "manifest.csv:2: CREATE TABLE t" << QStringLiteral("integer text");
+                                      << "manifest.csv:2: the statement of table 't' is refused: 'b' is not one of the constraints"
+                                      << QStringLiteral("integer text");
 }
 
 void TestCatalogueTool::importCsvRefusesBadCells()
@@ -669,6 +702,341 @@ void TestCatalogueTool::checkAnswersAsNorvelaSelect()
     const Run select = runText(QStringLiteral(NORVELA_SELECT), {QStringLiteral("--check"), file});
     QCOMPARE(select.status, run.status);
     QCOMPARE(run.out, select.out);
+}
+
+// A folder holding anything but exactly an earlier export (its manifest
+// lists every file) is never replaced, nor one named through a link.
+void TestCatalogueTool::exportCsvKeepsTheUsersFiles_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("says");
+
+    QTest::newRow("a user's csv") << "budget" << 1 << "holds budget.csv, which is not part of an export";
+    QTest::newRow("an earlier export and a user's csv") << "export+budget" << 1 << "holds budget.csv";
+    QTest::newRow("a user's manifest.csv") << "manifest" << 1 << "holds budget.csv";
+    QTest::newRow("a link to a folder") << "link" << 2 << "is a symbolic link";
+    QTest::newRow("a file") << "file" << 2 << "is not a folder";
+}
+
+void TestCatalogueTool::exportCsvKeepsTheUsersFiles()
+{
+    QFETCH(QString, setup);
+    QFETCH(int, status);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString small = dir.filePath(QStringLiteral("small.sqlite"));
+    TestCatalogue::exec(small, {QStringLiteral("CREATE TABLE t (a INTEGER, b TEXT)"),
+                                QStringLiteral("INSERT INTO t VALUES (1, 'one')")});
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    writeText(elsewhere + QStringLiteral("/budget.csv"), "rent,900\n");
+    if (setup == QStringLiteral("export+budget"))
+        QCOMPARE(tool({QStringLiteral("export-csv"), small, out}).status, 0);
+    if (setup == QStringLiteral("link")) {
+        QVERIFY(QFile::link(elsewhere, out));
+    } else if (setup == QStringLiteral("file")) {
+        writeText(out, "mine");
+    } else {
+        QVERIFY(QDir().mkpath(out));
+        writeText(out + QStringLiteral("/budget.csv"), "rent,900\n");
+        if (setup == QStringLiteral("manifest"))
+            writeText(out + QStringLiteral("/manifest.csv"), "my own list\n");
+    }
+    const QMap<QString, QByteArray> before = snapshot(dir.path());
+
+    const Run run = tool({QStringLiteral("export-csv"), small, out});
+    QCOMPARE(run.status, status);
+    QVERIFY2(run.err.contains(says) && run.err.contains(out), qPrintable(run.err));
+    QCOMPARE(snapshot(dir.path()), before);
+    QCOMPARE(QFileInfo(out).isSymLink(), setup == QStringLiteral("link"));
+}
+
+// A manifest's statements are read against the grammar of a catalogue's
+// tables and indexes, never run: a folder cannot attach and change another
+// database, and names only files inside itself.
+void TestCatalogueTool::importCsvRunsNoStatementOfTheFolder_data()
+{
+    QTest::addColumn<QByteArray>("rows");   // after the row of table t; VICTIM is the user's catalogue
+    QTest::addColumn<QByteArray>("table");  // t's row itself
+    QTest::addColumn<QString>("says");
+
+    const QByteArray plain = "table,t,t,t.csv,integer text,\"CREATE TABLE t (a INTEGER, b)\"\r\n";
+    QTest::newRow("attach and drop as triggers")
+        << QByteArray("trigger,x,t,,,\"ATTACH DATABASE 'VICTIM' AS v\"\r\ntrigger,y,t,,,DROP TABLE v.pumps\r\n")
+        << plain << "manifest.csv:3: trigger 'x' is not read";
+    QTest::newRow("attach as a table's statement")
+        << QByteArray("table,u,u,t.csv,integer text,\"ATTACH DATABASE 'VICTIM' AS v\"\r\n") << plain
+        << "manifest.csv:3: the statement of table 'u' is refused: ''/tmp";
+    QTest::newRow("attach as an index's statement")
+        << QByteArray("index,i,t,,,\"ATTACH DATABASE 'VICTIM' AS v\"\r\n") << plain
+        << "manifest.csv:3: the statement of index 'i' is refused";
+    QTest::newRow("a second statement")
+        << QByteArray() << QByteArray("table,t,t,t.csv,integer text,\"CREATE TABLE t (a INTEGER, b); DROP TABLE x\"\r\n")
+        << "manifest.csv:2: the statement of table 't' is refused: '; DROP TABLE' (at character 30) has no place";
+    QTest::newRow("a view") << QByteArray("view,w,w,,,CREATE VIEW w AS SELECT 1\r\n") << plain
+                            << "manifest.csv:3: view 'w' is not read";
+    QTest::newRow("a default is code")
+        << QByteArray()
+        << QByteArray("table,t,t,t.csv,integer text,\"CREATE TABLE t (a INTEGER DEFAULT (random()), b)\"\r\n")
+        << "'DEFAULT' is not one of the constraints";
+    QTest::newRow("a schema name") << QByteArray()
+                                   << QByteArray("table,t,t,t.csv,integer text,\"CREATE TABLE v.t (a INTEGER, b)\"\r\n")
+                                   << "'.t (a INTEGE' (at character 15) has no place";
+    QTest::newRow("a name the statement does not make")
+        << QByteArray() << QByteArray("table,t,t,t.csv,integer text,\"CREATE TABLE s (a INTEGER, b)\"\r\n")
+        << "the statement makes table 's'";
+    QTest::newRow("a file outside the folder")
+        << QByteArray() << QByteArray("table,t,t,../t.csv,integer text,\"CREATE TABLE t (a INTEGER, b)\"\r\n")
+        << "'../t.csv' is not the name of a file in the folder";
+    QTest::newRow("an absolute file")
+        << QByteArray() << QByteArray("table,t,t,/etc/passwd,integer text,\"CREATE TABLE t (a INTEGER, b)\"\r\n")
+        << "'/etc/passwd' is not the name of a file in the folder";
+    QTest::newRow("a link out of the folder")
+        << QByteArray() << QByteArray("table,t,t,link.csv,integer text,\"CREATE TABLE t (a INTEGER, b)\"\r\n")
+        << "link.csv: is not a plain file";
+    QTest::newRow("a header of other columns")
+        << QByteArray() << QByteArray("table,t,t,t.csv,integer text,\"CREATE TABLE t (a INTEGER, c)\"\r\n")
+        << "t.csv:1: the header is not the table's columns (a,c)";
+}
+
+void TestCatalogueTool::importCsvRunsNoStatementOfTheFolder()
+{
+    QFETCH(QByteArray, rows);
+    QFETCH(QByteArray, table);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // The user's live catalogue, which the folder names.
+    const QString victim = dir.filePath(QStringLiteral("live.sqlite"));
+    TestCatalogue::exec(victim, {QStringLiteral("CREATE TABLE pumps (id INTEGER)"),
+                                 QStringLiteral("INSERT INTO pumps VALUES (7)")});
+    const QByteArray victimBefore = contents(victim);
+    const QString csv = dir.filePath(QStringLiteral("csv"));
+    QVERIFY(QDir().mkpath(csv));
+    writeText(csv + QStringLiteral("/manifest.csv"),
+              "type,name,table,file,storage,sql\r\n" + table + QByteArray(rows).replace("VICTIM", victim.toUtf8()));
+    writeText(csv + QStringLiteral("/t.csv"), "a,b\r\n1,x\r\n");
+    writeText(dir.filePath(QStringLiteral("t.csv")), "a,b\r\n2,secret\r\n");
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("t.csv")), csv + QStringLiteral("/link.csv")));
+    const QString out = dir.filePath(QStringLiteral("out.sqlite"));
+    writeText(out, "the database in use");
+    const QStringList before = filesIn(dir.path());
+
+    const Run run = tool({QStringLiteral("import-csv"), csv, out});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(says), qPrintable(run.err));
+    QCOMPARE(contents(out), QByteArray("the database in use"));
+    QCOMPARE(contents(victim), victimBefore);
+    QCOMPARE(filesIn(dir.path()), before);
+}
+
+// Text cells a spreadsheet program would run as formulas carry an apostrophe
+// in the files; import-csv takes it off again, numbers stay numbers.
+void TestCatalogueTool::exportProtectsCellsFromSpreadsheets()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString source = dir.filePath(QStringLiteral("source.sqlite"));
+    TestCatalogue::exec(source, {QStringLiteral("CREATE TABLE f (\"=sum\" TEXT, n REAL, i INTEGER)"),
+                                 QStringLiteral("INSERT INTO f VALUES ('=1+2', -2.5, -3), ('''quoted', -1e-300, 0), "
+                                                "('+1', 3.5, 1), ('-x', NULL, 2), ('@SUM(A1)', 0.5, 3), "
+                                                "(char(9) || 'tab', 1.5, 4), ('plain', 2.5, 5), ('''''two', 3.5, 6)")});
+    const QString csv = dir.filePath(QStringLiteral("csv"));
+    Run run = tool({QStringLiteral("export-csv"), source, csv});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QCOMPARE(QString::fromUtf8(contents(csv + QStringLiteral("/f.csv"))),
+             QStringLiteral("'=sum,n,i\r\n'=1+2,-2.5,-3\r\n''quoted,-1e-300,0\r\n'+1,3.5,1\r\n"
+                            "'-x,,2\r\n'@SUM(A1),0.5,3\r\n'\ttab,1.5,4\r\nplain,2.5,5\r\n'''two,3.5,6\r\n"));
+    const QString copy = dir.filePath(QStringLiteral("copy.sqlite"));
+    run = tool({QStringLiteral("import-csv"), csv, copy});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    compareDatabases(source, copy);
+    const QString again = dir.filePath(QStringLiteral("again"));
+    QCOMPARE(tool({QStringLiteral("export-csv"), copy, again}).status, 0);
+    QCOMPARE(snapshot(again), snapshot(csv));
+}
+
+// A damaged or cut Access file: status 1, the output as it was, no file left
+// behind, and no run without end.
+void TestCatalogueTool::importMdbOfADamagedFileWritesNothing_data()
+{
+    QTest::addColumn<qint64>("bytes");   // of the fixture kept; -1 the whole file
+    QTest::addColumn<qint64>("pad");     // zeros up to this size
+    QTest::addColumn<QString>("says");
+
+    QTest::newRow("cut inside a page") << qint64(1485483) << qint64(0)
+                                       << "cut short: its 1485483 bytes are not a whole number of 2048-byte pages";
+    QTest::newRow("cut at 55 %") << qint64(1650000) << qint64(0) << "cut short";
+    QTest::newRow("cut in the list of tables") << qint64(300 * 4096) << qint64(0)
+                                               << "the list of tables is damaged or cut short (88 of the 106";
+    QTest::newRow("cut before a table") << qint64(1474560) << qint64(0) << "table Umsätze: cannot be read";
+    QTest::newRow("cut inside a table") << qint64(1638400) << qint64(0)
+                                        << "table Umsätze: 709 of the 830 rows it declares could be read";
+    QTest::newRow("a page zeroed, read in circles") << qint64(1485483) << qint64(1486848) << "given up after 2 s";
+    QTest::newRow("no catalogue over a file") << qint64(-1) << qint64(0) << "not a pump catalogue";
+}
+
+void TestCatalogueTool::importMdbOfADamagedFileWritesNothing()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(qint64, pad);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString mdb = bytes < 0 ? QStringLiteral(NWIND_MDB) : cutFixture(dir.path(), bytes, pad);
+    QVERIFY(!mdb.isEmpty());
+    const QString out = dir.filePath(QStringLiteral("out.sqlite"));
+    writeText(out, "the catalogue in use");
+    const QStringList before = filesIn(dir.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("NORVELA_IMPORT_MDB_SECONDS"), QStringLiteral("2"));
+
+    const ProgramRun run =
+        runProgram(QStringLiteral(CATALOGUE_TOOL), {QStringLiteral("import-mdb"), mdb, out}, env, 60000);
+    const QString said = run.err + QString::fromUtf8(run.out);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(said.contains(says), qPrintable(said.left(2000)));
+    QCOMPARE(contents(out), QByteArray("the catalogue in use"));
+    QCOMPARE(filesIn(dir.path()), before);
+    // mdbtools' own complaints about the pages are not passed on.
+    QVERIFY2(said.size() < 2000, qPrintable(said.left(2000)));
+}
+
+// An output that is a FIFO, a device or a link is refused (status 2) and
+// left as it is, by every program that writes a file.
+void TestCatalogueTool::outputsThatAreNoFileAreRefused_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");   // OUT stands for the output
+    QTest::addColumn<QString>("kind");            // fifo, link or device
+
+    const QString catalogueTool = QStringLiteral(CATALOGUE_TOOL);
+    const QStringList build{QStringLiteral("build"), QStringLiteral(SAMPLE_CSV_DIR), QStringLiteral("OUT")};
+    const QStringList mdb{QStringLiteral("import-mdb"), QStringLiteral(NWIND_MDB), QStringLiteral("OUT")};
+    const QStringList select{QStringLiteral("--catalogue"), QStringLiteral(NORVELA_SAMPLE_CATALOGUE_FILE),
+                             QStringLiteral("--table"),     QStringLiteral("T_Pump01_01_01_1"),
+                             QStringLiteral("--flow"),      QStringLiteral("60"),
+                             QStringLiteral("--pressure"),  QStringLiteral("40"),
+                             QStringLiteral("--pdf"),       QStringLiteral("OUT")};
+    const QStringList design{QStringLiteral("--building"),   QStringLiteral("residential-2bath"),
+                             QStringLiteral("--count"),      QStringLiteral("40"),
+                             QStringLiteral("--height"),     QStringLiteral("32"),
+                             QStringLiteral("--floor-area"), QStringLiteral("300"),
+                             QStringLiteral("--friction"),   QStringLiteral("10"),
+                             QStringLiteral("--pdf"),        QStringLiteral("OUT")};
+    for (const char *kind : {"fifo", "link", "device"}) {
+        QTest::addRow("build into a %s", kind) << catalogueTool << build << QString::fromLatin1(kind);
+        QTest::addRow("import-mdb into a %s", kind) << catalogueTool << mdb << QString::fromLatin1(kind);
+        QTest::addRow("norvela-select --pdf to a %s", kind)
+            << QStringLiteral(NORVELA_SELECT) << select << QString::fromLatin1(kind);
+        QTest::addRow("norvela-design --pdf to a %s", kind)
+            << QStringLiteral(NORVELA_DESIGN) << design << QString::fromLatin1(kind);
+    }
+    QTest::newRow("import-csv into a fifo")
+        << catalogueTool << QStringList{QStringLiteral("import-csv"), QStringLiteral("."), QStringLiteral("OUT")}
+        << QStringLiteral("fifo");
+}
+
+void TestCatalogueTool::outputsThatAreNoFileAreRefused()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const QByteArray name = QFile::encodeName(out);
+    const QString target = dir.filePath(QStringLiteral("elsewhere.txt"));
+    writeText(target, "the user's file");
+    if (kind == QStringLiteral("fifo")) {
+        QVERIFY(::mkfifo(name.constData(), 0600) == 0);
+    } else if (kind == QStringLiteral("link")) {
+        QVERIFY(QFile::link(target, out));
+    } else if (::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+        // A copy of the null device; only root may make one.
+        QSKIP("making a device needs root");
+    }
+    struct stat before{};
+    QVERIFY(::lstat(name.constData(), &before) == 0);
+    for (QString &argument : arguments)
+        if (argument == QStringLiteral("OUT"))
+            argument = out;
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const ProgramRun run = runProgram(program, arguments, env);
+    QCOMPARE(run.exitCode, 2);
+    const QString said = kind == QStringLiteral("fifo")   ? QStringLiteral("is a FIFO")
+                         : kind == QStringLiteral("link") ? QStringLiteral("is a symbolic link")
+                                                          : QStringLiteral("is a device");
+    QVERIFY2(run.err.contains(said), qPrintable(run.err));
+    struct stat after{};
+    QVERIFY(::lstat(name.constData(), &after) == 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(contents(target), QByteArray("the user's file"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             (QStringList{QStringLiteral("elsewhere.txt"), QStringLiteral("out")}));
+}
+
+// What a killed run left beside its output (a build's OUT.build-XXXXXX, an
+// export's DIR.export-PID) goes at the next run; what a run still going
+// holds locked stays.
+void TestCatalogueTool::staleTemporariesAreRemovedLiveOnesKept()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString out = dir.filePath(QStringLiteral("out.sqlite"));
+
+    // A real kill: an import that reads in circles, killed while it runs.
+    const QString loops = cutFixture(dir.path(), 1485483, 1486848);
+    QVERIFY(!loops.isEmpty());
+    QProcess killed;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("NORVELA_IMPORT_MDB_SECONDS"), QStringLiteral("100"));
+    killed.setProcessEnvironment(env);
+    killed.start(QStringLiteral(CATALOGUE_TOOL), {QStringLiteral("import-mdb"), loops, out});
+    QVERIFY(killed.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(!filesIn(dir.path()).filter(QStringLiteral("out.sqlite.build-")).isEmpty(), 20000);
+    killed.kill();
+    QVERIFY(killed.waitForFinished());
+    const QStringList leftByKill = filesIn(dir.path()).filter(QStringLiteral("out.sqlite.build-"));
+    QCOMPARE(leftByKill.size(), 1);
+
+    // A run still going: its file locked (here by the test itself).
+    const QString live = dir.filePath(QStringLiteral("out.sqlite.build-Live01"));
+    writeText(live, "");
+    const int liveFd = ::open(QFile::encodeName(live).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(liveFd >= 0 && ::flock(liveFd, LOCK_EX) == 0);
+    // Files that only look alike are not the tool's.
+    writeText(dir.filePath(QStringLiteral("out.sqlite.build-notmine")), "mine");
+    writeText(dir.filePath(QStringLiteral("other.sqlite.build-AbC123")), "mine");
+
+    QCOMPARE(tool({QStringLiteral("build"), QStringLiteral(SAMPLE_CSV_DIR), out}).status, 0);
+    const QStringList left = filesIn(dir.path());
+    ::close(liveFd);
+    QVERIFY2(!left.contains(leftByKill.first()), qPrintable(left.join(u' ')));
+    QVERIFY(left.contains(QStringLiteral("out.sqlite.build-Live01")));
+    QVERIFY(left.contains(QStringLiteral("out.sqlite.build-notmine")));
+    QVERIFY(left.contains(QStringLiteral("other.sqlite.build-AbC123")));
+
+    // An export's folder: one a dead run left goes, a locked one stays.
+    const QString folder = dir.filePath(QStringLiteral("csv"));
+    const QString dead = folder + QStringLiteral(".export-99999999");
+    QVERIFY(QDir().mkpath(dead));
+    writeText(dead + QStringLiteral("/t.csv"), "half");
+    const QString going = folder + QStringLiteral(".export-1");
+    QVERIFY(QDir().mkpath(going));
+    const int goingFd = ::open(QFile::encodeName(going).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(goingFd >= 0 && ::flock(goingFd, LOCK_EX) == 0);
+    const Run exported = tool({QStringLiteral("export-csv"), out, folder});
+    ::close(goingFd);
+    QCOMPARE(exported.status, 0);
+    QVERIFY(!QFileInfo::exists(dead));
+    QVERIFY(QFileInfo::exists(going));
 }
 
 QTEST_GUILESS_MAIN(TestCatalogueTool)
