@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -36,32 +37,6 @@ bool needsDisplay(const QString &platform)
     return platform == QStringLiteral("xcb") || platform.startsWith(QStringLiteral("wayland"));
 }
 
-QString socketFolder()
-{
-    // The runtime folder is the user's own; the temporary folder is shared,
-    // so the name there carries the user id and the socket is user-only.
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
-        return runtime;
-    return QDir::tempPath();
-}
-
-// False when the path does not fit a local socket's address.
-bool socketAddress(const QByteArray &path, sockaddr_un &address)
-{
-    address = {};
-    address.sun_family = AF_UNIX;
-    if (path.isEmpty() || size_t(path.size()) >= sizeof(address.sun_path))
-        return false;
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-    return true;
-}
-
-const sockaddr *asSockaddr(const sockaddr_un &address)
-{
-    return reinterpret_cast<const sockaddr *>(&address);
-}
-
 class Descriptor
 {
 public:
@@ -79,6 +54,86 @@ public:
 private:
     int m_fd;
 };
+
+// Whether path is a folder of this user's that nobody else can enter: a
+// real folder (no symbolic link), owned by the user, without rights for
+// group or others. With repair, an own folder that is too open is closed
+// and what others may have put in it meanwhile is removed. Otherwise
+// *problem says what is wrong.
+bool isPrivateFolder(const QString &path, bool repair, QString *problem)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const Descriptor folder(::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info = {};
+    if (folder.get() < 0 || ::fstat(folder.get(), &info) != 0) {
+        struct stat link = {};
+        *problem = ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode)
+                       ? QStringLiteral("%1 is a symbolic link, not a folder").arg(path)
+                       : QStringLiteral("%1 is not a folder").arg(path);
+        return false;
+    }
+    if (info.st_uid != ::geteuid()) {
+        *problem = QStringLiteral("%1 belongs to another user").arg(path);
+        return false;
+    }
+    if ((info.st_mode & 07777) == S_IRWXU)
+        return true;
+    if (!repair || ::fchmod(folder.get(), S_IRWXU) != 0) {
+        *problem = QStringLiteral("%1 can be entered by other users").arg(path);
+        return false;
+    }
+    const QDir dir(path);
+    for (const QString &entry : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        struct stat e = {};
+        const QByteArray entryName = QFile::encodeName(entry);
+        if (::fstatat(folder.get(), entryName.constData(), &e, AT_SYMLINK_NOFOLLOW) == 0 && e.st_uid != ::geteuid())
+            ::unlinkat(folder.get(), entryName.constData(), S_ISDIR(e.st_mode) ? AT_REMOVEDIR : 0);
+    }
+    return true;
+}
+
+// The runtime folder is the user's own; the temporary folder is shared, so
+// the socket lives in a folder of the user's own there, made on first use.
+// Empty, with *problem set, when no such folder can be had.
+QString socketFolder(QString *problem)
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString ignored;
+    if (!runtime.isEmpty() && isPrivateFolder(runtime, false, &ignored))
+        return runtime;
+    const QString own = QDir::tempPath() + QStringLiteral("/norvela-%1").arg(::geteuid());
+    if (::mkdir(QFile::encodeName(own).constData(), S_IRWXU) != 0 && errno != EEXIST) {
+        *problem = QStringLiteral("%1 cannot be made: %2").arg(own, QString::fromLocal8Bit(std::strerror(errno)));
+        return {};
+    }
+    return isPrivateFolder(own, true, problem) ? own : QString();
+}
+
+// Whether the other end of a local socket runs as this user: only such a
+// copy is answered, and only its answer is believed.
+bool peerIsThisUser(int fd)
+{
+    ucred peer = {};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer
+           && peer.uid == ::geteuid();
+}
+
+// False when the path does not fit a local socket's address.
+bool socketAddress(const QByteArray &path, sockaddr_un &address)
+{
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || size_t(path.size()) >= sizeof(address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    return true;
+}
+
+const sockaddr *asSockaddr(const sockaddr_un &address)
+{
+    return reinterpret_cast<const sockaddr *>(&address);
+}
 
 // Until fd is ready or the deadline passes; a signal does not end the wait.
 bool waitFor(int fd, short events, const QDeadlineTimer &deadline)
@@ -131,6 +186,9 @@ bool askRunningCopy(const sockaddr_un &address)
             return false;
         }
     }
+    // Another user's socket in the place of ours is nobody to hand over to.
+    if (!peerIsThisUser(peer.get()))
+        return false;
 
     deadline = QDeadlineTimer(answerTimeoutMs);
     if (!sendAll(peer.get(), request, deadline))
@@ -274,7 +332,9 @@ SingleInstance::SingleInstance(const QString &program, const QString &platform) 
     // A display name may hold a path or a host; a short hash names it safely.
     const QString displayKey = QString::fromLatin1(
         QCryptographicHash::hash(display.toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
-    m_name = QStringLiteral("%1/%2-%3-%4.socket").arg(socketFolder(), program).arg(::getuid()).arg(displayKey);
+    const QString folder = socketFolder(&m_problem);
+    if (!folder.isEmpty())
+        m_name = QStringLiteral("%1/%2-%3-%4.socket").arg(folder, program).arg(::getuid()).arg(displayKey);
 }
 
 SingleInstance::~SingleInstance()
@@ -294,6 +354,12 @@ SingleInstance::~SingleInstance()
 bool SingleInstance::handOverToRunningCopy(std::function<void()> bringToFront)
 {
     sockaddr_un address;
+    if (!m_problem.isEmpty()) {
+        const QByteArray line = QStringLiteral("%1: %2; other copies are not looked for.\n")
+                                    .arg(m_program, m_problem)
+                                    .toLocal8Bit();
+        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    }
     if (m_name.isEmpty() || !socketAddress(QFile::encodeName(m_name), address))
         return false;
     // Two copies started at once must not both decide to be the first: the
@@ -331,7 +397,10 @@ void SingleInstance::acceptClients()
     for (;;) {
         const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd >= 0) {
-            new Client(fd, this);
+            if (peerIsThisUser(fd))
+                new Client(fd, this);
+            else
+                ::close(fd);
             continue;
         }
         if (errno == EINTR || errno == ECONNABORTED)

@@ -12,6 +12,13 @@ class QWidget;
 // copy listens on a local socket named after the program, the user and the
 // display. Without a display (offscreen) every copy runs on its own, and so
 // does a copy whose socket path is too long for a local socket.
+//
+// The socket lives in XDG_RUNTIME_DIR when that is the user's own folder
+// closed to others, else in <temp>/norvela-<uid>, made user-only (mode
+// 0700) and closed again when found open. When that folder belongs to
+// another user, the copy says so and runs without the check. Both ends
+// check the other's user id on the socket: a copy hands over only to a copy
+// of the same user and answers only such a copy.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -38,6 +45,7 @@ private:
 
     QString m_program;
     QString m_name;
+    QString m_problem;   // why no folder for the socket could be had
     int m_listener = -1;
     QSocketNotifier *m_accept = nullptr;
     // The socket file this copy made; another copy's file of the same name
