@@ -11,10 +11,36 @@
 namespace {
 
 const QString noData = QStringLiteral("بدون داده");
+const QString m3h = QStringLiteral("m³/h");
 
 QString withUnit(double value, int decimals, const QString &unit)
 {
     return Datasheet::figure(value, decimals) + u' ' + unit;
+}
+
+QString orNone(const std::optional<double> &v, int decimals, const QString &unit, const QString &none = noData)
+{
+    return v ? withUnit(*v, decimals, unit) : none;
+}
+
+// The figures of the pump at one flow on its curve, the flow and head first.
+std::vector<Datasheet::Line> pointLines(const OperatingPoint &o, const PumpCurveRecord &pump)
+{
+    std::vector<Datasheet::Line> lines = {
+        {QStringLiteral("دبی"), withUnit(o.flow, 2, m3h)},
+        {QStringLiteral("ارتفاع پمپ"), withUnit(o.head, 2, QStringLiteral("m"))},
+        {QStringLiteral("درصد دبی بهترین راندمان"), orNone(o.percentOfBestEfficiencyFlow, 0, QStringLiteral("% QBep"))},
+        {QStringLiteral("راندمان پمپ"), orNone(o.eta, 1, QStringLiteral("%"), QStringLiteral("بدون داده راندمان"))},
+        {QStringLiteral("توان محور"), orNone(o.shaftPower, 2, QStringLiteral("kW"), QStringLiteral("بدون داده توان"))},
+        {QStringLiteral("بار موتور"), orNone(o.motorLoad, 0, QStringLiteral("%"), QStringLiteral("بدون داده توان"))},
+    };
+    if (pump.hasNpshr)
+        lines.push_back({QStringLiteral("NPSH لازم"), orNone(o.npshr, 2, QStringLiteral("m"))});
+    QString region = noData;
+    if (o.inPreferredRegion)
+        region = *o.inPreferredRegion ? QStringLiteral("درون محدوده مطلوب") : QStringLiteral("بیرون از محدوده مطلوب");
+    lines.push_back({QStringLiteral("محدوده مطلوب (70 تا 120 درصد QBep)"), region});
+    return lines;
 }
 
 } // namespace
@@ -27,11 +53,36 @@ const std::array<QString, 6> &Datasheet::headings()
     return names;
 }
 
+const std::array<QString, 6> &Datasheet::units()
+{
+    static const std::array<QString, 6> names = {QString(), QString(), QString(), QString(),
+                                                 QStringLiteral("kW"), QStringLiteral("A")};
+    return names;
+}
+
+QString Datasheet::headingWithUnit(size_t field)
+{
+    const QString unit = units().at(field);
+    return unit.isEmpty() ? headings().at(field) : headings().at(field) + QStringLiteral(" (") + unit + u')';
+}
+
+std::optional<QString> Datasheet::refuseStaticHead(double dutyFlow, double dutyHead, double staticHead)
+{
+    if (!std::isfinite(staticHead))
+        return QStringLiteral("ارتفاع استاتیک باید یک عدد متناهی به متر باشد.");
+    if (std::isfinite(dutyHead) && staticHead >= dutyHead)
+        return QStringLiteral("ارتفاع استاتیک باید کمتر از فشار خواسته‌شده (%1 m) باشد؛ منحنی سیستم از آن تا نقطه کار بالا می‌رود.")
+            .arg(figure(dutyHead, 2));
+    if (!SystemCurve::isValid(dutyFlow, dutyHead, staticHead))
+        return QStringLiteral("با این نقطه کار منحنی سیستم ساخته نمی‌شود.");
+    return std::nullopt;
+}
+
 std::optional<SystemCurve> Datasheet::system() const
 {
-    if (!SystemCurve::isValid(dutyFlow, dutyHead, staticHead))
+    if (!staticHead || refuseStaticHead(dutyFlow, dutyHead, *staticHead))
         return std::nullopt;
-    return SystemCurve(dutyFlow, dutyHead, staticHead);
+    return SystemCurve(dutyFlow, dutyHead, *staticHead);
 }
 
 std::optional<OperatingPoint> Datasheet::operating() const
@@ -40,6 +91,33 @@ std::optional<OperatingPoint> Datasheet::operating() const
     if (!s)
         return std::nullopt;
     return OperatingPoint::solve(pump.curve, *s, pump.rating);
+}
+
+std::optional<double> Datasheet::runsOffCurveBeyond() const
+{
+    const std::optional<SystemCurve> s = system();
+    const std::optional<double> last = pump.curve.lastFlow();
+    if (!s || !last || operating())
+        return std::nullopt;
+    // Past its rows the pump still gives more head than the pipework takes.
+    if (*pump.curve.headAt(*last) > s->headAt(*last))
+        return last;
+    return std::nullopt;
+}
+
+std::optional<double> Datasheet::headShortfall() const
+{
+    const std::optional<double> head = pump.curve.headAt(dutyFlow);
+    if (!head || !std::isfinite(dutyHead) || *head >= dutyHead)
+        return std::nullopt;
+    return dutyHead - *head;
+}
+
+QString Datasheet::basisText(Basis basis)
+{
+    return basis == Basis::OperatingPoint
+               ? QStringLiteral("مبنا: نقطه کارکرد، جایی که منحنی پمپ منحنی سیستم را قطع می‌کند")
+               : QStringLiteral("مبنا: دبی خواسته‌شده، چون ارتفاع استاتیک هنوز معلوم نیست");
 }
 
 QString Datasheet::figure(double value, int decimals)
@@ -52,41 +130,52 @@ QString Datasheet::figure(double value, int decimals)
     return text;
 }
 
+QString Datasheet::staticHeadPrompt()
+{
+    return QStringLiteral("برای نقطه کارکرد، ارتفاع استاتیک را به متر وارد کنید: ارتفاع + فشار پسماند − فشار ورودی.");
+}
+
 std::vector<Datasheet::Line> Datasheet::dutyLines() const
 {
     return {
-        {QStringLiteral("دبی خواسته‌شده"), withUnit(dutyFlow, 2, QStringLiteral("m³/h"))},
+        {QStringLiteral("دبی خواسته‌شده"), withUnit(dutyFlow, 2, m3h)},
         {QStringLiteral("فشار خواسته‌شده"), withUnit(dutyHead, 2, QStringLiteral("m"))},
-        {QStringLiteral("ارتفاع استاتیک"), withUnit(staticHead, 2, QStringLiteral("m"))},
+        {QStringLiteral("ارتفاع استاتیک"),
+         staticHead ? withUnit(*staticHead, 2, QStringLiteral("m")) : QStringLiteral("وارد نشده")},
     };
 }
 
-std::vector<Datasheet::Line> Datasheet::operatingLines() const
+QString Datasheet::figuresTitle() const
 {
-    if (!system())
-        return {{QStringLiteral("نقطه کارکرد"), QStringLiteral("نقطه کار نامعتبر است")}};
-    const std::optional<OperatingPoint> o = operating();
-    if (!o)
-        return {{QStringLiteral("نقطه کارکرد"), QStringLiteral("منحنی پمپ و منحنی سیستم یکدیگر را قطع نمی‌کنند")}};
+    return basis() == Basis::OperatingPoint ? QStringLiteral("پمپ در نقطه کارکرد")
+                                            : QStringLiteral("پمپ در دبی خواسته‌شده");
+}
 
-    const auto orNone = [](const std::optional<double> &v, int decimals, const QString &unit,
-                           const QString &none = noData) {
-        return v ? withUnit(*v, decimals, unit) : none;
-    };
-    std::vector<Line> lines = {
-        {QStringLiteral("دبی کارکرد"), withUnit(o->flow, 2, QStringLiteral("m³/h"))},
-        {QStringLiteral("ارتفاع کارکرد"), withUnit(o->head, 2, QStringLiteral("m"))},
-        {QStringLiteral("نسبت به دبی بهترین راندمان"), orNone(o->percentOfBestEfficiencyFlow, 0, QStringLiteral("% QBep"))},
-        {QStringLiteral("راندمان پمپ"), orNone(o->eta, 1, QStringLiteral("%"), QStringLiteral("بدون داده راندمان"))},
-        {QStringLiteral("توان محور"), orNone(o->shaftPower, 2, QStringLiteral("kW"), QStringLiteral("بدون داده توان"))},
-        {QStringLiteral("بار موتور"), orNone(o->motorLoad, 0, QStringLiteral("%"), QStringLiteral("بدون داده توان"))},
-    };
-    QString region = noData;
-    if (o->inPreferredRegion)
-        region = *o->inPreferredRegion ? QStringLiteral("درون محدوده مطلوب")
-                                       : QStringLiteral("بیرون از محدوده مطلوب");
-    lines.push_back({QStringLiteral("محدوده 70 تا 120 % QBep"), region});
-    return lines;
+std::vector<Datasheet::Line> Datasheet::figureLines() const
+{
+    const QString label = QStringLiteral("نقطه کارکرد");
+    if (!curveError.isEmpty())
+        return {{QStringLiteral("منحنی، نقطه کارکرد، راندمان، توان و بار موتور"),
+                 QStringLiteral("داده نمی‌شود، چون منحنی این پمپ خوانده نشد: ") + curveError}};
+    if (basis() == Basis::DutyFlow) {
+        std::vector<Line> lines = {{label, staticHeadPrompt()}};
+        if (!pump.curve.contains(dutyFlow)) {
+            lines.push_back({QStringLiteral("در دبی خواسته‌شده"),
+                             QStringLiteral("این دبی بیرون از ردیف‌های کاتالوگ این پمپ است.")});
+            return lines;
+        }
+        for (const Line &line : pointLines(OperatingPoint::at(dutyFlow, pump.curve, pump.rating), pump))
+            lines.push_back(line);
+        return lines;
+    }
+    if (const std::optional<QString> refused = refuseStaticHead(dutyFlow, dutyHead, *staticHead))
+        return {{label, *refused}};
+    if (const std::optional<OperatingPoint> o = operating())
+        return pointLines(*o, pump);
+    if (const std::optional<double> last = runsOffCurveBeyond())
+        return {{label, QStringLiteral("پمپ از منحنی خود بیرون می‌رود: فراتر از Q = %1 m³/h، آخرین ردیف کاتالوگ؛ آنجا هنوز بیش از نیاز سیستم فشار می‌دهد.")
+                            .arg(figure(*last, 2))}};
+    return {{label, QStringLiteral("منحنی پمپ و منحنی سیستم یکدیگر را قطع نمی‌کنند.")}};
 }
 
 QString Datasheet::pdfFileName() const

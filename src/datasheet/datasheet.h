@@ -16,12 +16,13 @@
 
 class CatalogueConnection;
 
-// Everything a pump's datasheet shows, whichever way it is shown (the result
-// sheet, its PDF, norvela-select --pdf): the trail of categories, the six
-// fields of the pump's row, the duty point as typed, the static head of the
-// system curve, the pump's curve and rating, the catalogue's data note and
-// the date. The operating point is worked out from these on request, by the
-// curve model, so every view shows the same figures.
+// Everything a pump's engineering datasheet shows, whichever way it is shown
+// (the datasheet window, its PDF, norvela-select --pdf): the trail of
+// categories, the six fields of the pump's row, the duty point as typed, the
+// static head of the system curve when it is known, the pump's curve and
+// rating, the catalogue's data note and the date. The operating point and
+// every figure are worked out from these on request, by the curve model, so
+// every view shows the same figures.
 struct Datasheet
 {
     std::array<QString, 6> trail;
@@ -29,18 +30,28 @@ struct Datasheet
     std::array<QString, 6> values;
     double dutyFlow = 0;     // m³/h
     double dutyHead = 0;     // m
-    double staticHead = 0;   // m
+    // The static head of the system curve (m): the height plus the residual
+    // pressure less the inlet pressure. Unknown until someone gives it; the
+    // operating point needs it.
+    std::optional<double> staticHead;
     PumpCurveRecord pump;
+    // Why the pump's curve could not be read (the reader's message), when it
+    // could not: the fields still show, the curve and its figures do not.
+    QString curveError;
     QString dataNote;
     QDate date;
     QImage picture;
 
-    // Whose choice the pump is: the catalogue's first choice or the user's,
-    // as the sheet labels it; empty when the sheet lists no candidates.
+    // Whose choice the pump is: the catalogue's first choice or the user's;
+    // empty when there is no list to choose from.
     QString choiceNote;
-    // The candidate list as the sheet shows it, for the PDF's small table:
-    // its column headings and its rows, each marked when it is the pump shown
-    // or the catalogue's first choice, or a near miss.
+    // Warnings that go with the figures (a first choice short of the duty
+    // head, a list that could not be read), one text each.
+    QStringList warnings;
+    // The candidate list as the window shows it, for the PDF's small table:
+    // a line saying at which flow it was rated, its column headings and its
+    // rows, each marked when it is the pump shown or the catalogue's first
+    // choice, or a near miss.
     struct CandidateRow
     {
         QStringList cells;
@@ -50,19 +61,44 @@ struct Datasheet
         // The colour of its efficiency class; invalid without one.
         QColor classColour;
     };
+    QString candidateBasis;
     QStringList candidateHeadings;
     std::vector<CandidateRow> candidates;
 
-    // The headings of the six fields, in the order of values.
+    // The headings of the six fields, in the order of values, as the result
+    // sheet writes them.
     static const std::array<QString, 6> &headings();
+    // The unit of each field where the catalogue has one (HP in kW, A in
+    // amperes); empty where the field carries its own notation.
+    static const std::array<QString, 6> &units();
+    // A heading with its unit: "قدرت (kW)".
+    static QString headingWithUnit(size_t field);
 
-    // The system curve through the duty point; empty when the duty point or
-    // the static head cannot make one (a flow of 0, a number that is not
-    // finite).
+    // Whether the static head can make a system curve through the duty
+    // point: finite and below the duty head. Empty when it can; otherwise the
+    // line that says why not.
+    static std::optional<QString> refuseStaticHead(double dutyFlow, double dutyHead, double staticHead);
+
+    // The system curve through the duty point; empty while the static head
+    // is unknown or when the duty point cannot make one.
     std::optional<SystemCurve> system() const;
     // Where the pump's curve meets the system curve; empty when they do not
     // meet within the pump's rows or there is no system curve.
     std::optional<OperatingPoint> operating() const;
+    // Where the system curve still lies below the pump's curve at the pump's
+    // last catalogue row, the pump runs to the right of its rows: the last
+    // row's flow. Empty otherwise.
+    std::optional<double> runsOffCurveBeyond() const;
+    // How far the pump's head at the duty flow falls short of the duty head
+    // (m); empty when it meets it or the flow is off its rows.
+    std::optional<double> headShortfall() const;
+
+    // Where the figures are taken: at the operating point once the static
+    // head is known, at the duty flow until then.
+    enum class Basis { OperatingPoint, DutyFlow };
+    Basis basis() const { return staticHead ? Basis::OperatingPoint : Basis::DutyFlow; }
+    // The line that names the basis.
+    static QString basisText(Basis basis);
 
     // One line of figures: a Persian label and its value.
     struct Line
@@ -71,9 +107,15 @@ struct Datasheet
         QString value;
     };
     std::vector<Line> dutyLines() const;
-    // The operating point's figures; a figure the catalogue gives nothing to
-    // work out says so. With no operating point, one line that says why.
-    std::vector<Line> operatingLines() const;
+    // The title over the figures, naming their basis.
+    QString figuresTitle() const;
+    // The pump's figures on the basis; a figure the catalogue gives nothing
+    // to work out says so. Where no figure can be given (no static head yet,
+    // curves that do not meet, a curve that could not be read), lines that
+    // say why and what to do.
+    std::vector<Line> figureLines() const;
+    // The line that says what to type while the static head is unknown.
+    static QString staticHeadPrompt();
 
     // The model name made safe as a file name: "<model>.pdf".
     QString pdfFileName() const;

@@ -10,6 +10,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <qcustomplot.h>
 
 #include <algorithm>
@@ -20,12 +21,15 @@ namespace {
 // 2100 × 2970 units and a font of 35 pixels is 3.5 mm high.
 constexpr int resolution = 254;
 constexpr int pageWidth = 2100;
+constexpr int pageHeight = 2970;
 constexpr int margin = 150;
 constexpr int contentWidth = pageWidth - 2 * margin;
+constexpr int footerTop = pageHeight - margin - 50;
 
 const QColor blue(0x00, 0x00, 0xff);
 const QColor purple(0x80, 0x00, 0x80);
 const QColor grey(0x55, 0x55, 0x55);
+const QColor warningRed(0xc0, 0x00, 0x00);
 
 QFont font(int size, bool bold = false)
 {
@@ -35,46 +39,71 @@ QFont font(int size, bool bold = false)
     return f;
 }
 
-// Draws text in a box. Persian text is set right to left at the right of
-// the box, anything else left to right at the given side.
-void text(QPainter &painter, const QRectF &box, const QString &s, const QFont &f, const QColor &colour,
-          Qt::Alignment latinSide = Qt::AlignLeft, int extraFlags = 0)
+int sideOf(const QString &s, Qt::Alignment latinSide)
 {
-    painter.setFont(f);
-    painter.setPen(colour);
-    const bool persian = s.isRightToLeft();
-    painter.setLayoutDirection(persian ? Qt::RightToLeft : Qt::LeftToRight);
-    const Qt::Alignment side = persian ? Qt::AlignRight : latinSide;
-    painter.drawText(box, int(side | Qt::AlignAbsolute | Qt::AlignVCenter) | extraFlags, s);
+    return int((s.isRightToLeft() ? Qt::AlignRight : latinSide) | Qt::AlignAbsolute);
 }
 
-// Label-and-value lines, the label at the right in Persian, the value to
-// its left; returns the height used.
-qreal lines(QPainter &painter, const QRectF &area, const QString &title,
-            const std::vector<Datasheet::Line> &rows)
+// The height a text takes when wrapped to the width.
+qreal wrappedHeight(QPainter &painter, qreal width, const QString &s, const QFont &f)
 {
-    constexpr qreal lineHeight = 58;
-    const qreal labelWidth = area.width() * 0.52;
+    painter.setFont(f);
+    return painter.boundingRect(QRectF(0, 0, width, 100000), int(Qt::AlignTop | Qt::TextWordWrap), s).height();
+}
+
+// Draws text wrapped in a box of the given width from top; returns the height
+// used. Persian text is set right to left at the right of the box, anything
+// else left to right at the given side.
+qreal block(QPainter &painter, qreal left, qreal top, qreal width, const QString &s, const QFont &f,
+            const QColor &colour, Qt::Alignment latinSide = Qt::AlignLeft)
+{
+    const qreal height = wrappedHeight(painter, width, s, f);
+    painter.setPen(colour);
+    painter.setLayoutDirection(s.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    painter.drawText(QRectF(left, top, width, height + 2), sideOf(s, latinSide) | Qt::AlignTop | Qt::TextWordWrap, s);
+    return height;
+}
+
+// One line of text centred in a box, cut at its edge with an ellipsis when
+// it does not fit (for table cells only, whose whole text the window's
+// tooltip holds).
+void cell(QPainter &painter, const QRectF &box, QString s, const QFont &f, const QColor &colour,
+          Qt::Alignment latinSide)
+{
+    s.replace(u'\n', u' ');
+    s = QFontMetricsF(f).elidedText(s, Qt::ElideRight, box.width());
+    painter.setFont(f);
+    painter.setPen(colour);
+    painter.setLayoutDirection(s.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    painter.drawText(box, sideOf(s, latinSide) | Qt::AlignVCenter, s);
+}
+
+// Label-and-value lines under a title, the label at the right in Persian,
+// the value to its left; each line as high as its wrapped texts. Returns the
+// height used.
+qreal lines(QPainter &painter, const QRectF &area, const QString &title, const std::vector<Datasheet::Line> &rows)
+{
+    const qreal labelWidth = area.width() * 0.45;
+    const qreal valueWidth = area.width() - labelWidth - 20;
     qreal y = area.top();
-    text(painter, QRectF(area.left(), y, area.width(), lineHeight), title, font(38, true), blue);
-    y += lineHeight + 8;
+    y += block(painter, area.left(), y, area.width(), title, font(38, true), blue) + 8;
     for (const Datasheet::Line &row : rows) {
-        text(painter, QRectF(area.right() - labelWidth, y, labelWidth, lineHeight), row.label, font(32), Qt::black);
-        text(painter, QRectF(area.left(), y, area.width() - labelWidth - 20, lineHeight), row.value, font(32, true),
-             purple, Qt::AlignRight);
-        y += lineHeight;
+        const qreal labelHeight = wrappedHeight(painter, labelWidth, row.label, font(30));
+        const qreal valueHeight = wrappedHeight(painter, valueWidth, row.value, font(30, true));
+        block(painter, area.right() - labelWidth, y, labelWidth, row.label, font(30), Qt::black);
+        block(painter, area.left(), y, valueWidth, row.value, font(30, true), purple, Qt::AlignRight);
+        y += std::max(labelHeight, valueHeight) + 6;
     }
     return y - area.top();
 }
 
-// The candidate list as a small table: the model at the right, the note at
-// the left; the pump shown in bold on a tinted row, near misses in grey.
-// Rows that do not fit above `bottom` are counted in a last line. Returns the
-// height used.
+// The candidate table: the model at the right, the note at the left; the
+// pump shown in bold on a tinted row, near misses in grey. Rows that do not
+// fit in the area are counted in a last line. Returns the height used.
 qreal candidateTable(QPainter &painter, const QRectF &area, const Datasheet &sheet)
 {
     constexpr qreal rowHeight = 42;
-    // Shares of the width, right to left: model, head, margin, % of BEP,
+    // Shares of the width, right to left: model, head, margin, % of QBep,
     // class, motor load, note.
     const qreal shares[7] = {0.17, 0.09, 0.09, 0.11, 0.06, 0.10, 0.38};
     constexpr int classColumn = 4;
@@ -86,30 +115,30 @@ qreal candidateTable(QPainter &painter, const QRectF &area, const Datasheet &she
             const QRectF box(right - w + 6, y, w - 12, rowHeight);
             if (i == classColumn && classColour.isValid()) {
                 painter.fillRect(box.adjusted(w * 0.2, 4, -w * 0.2, -4), classColour);
-                text(painter, box, cells.at(i), f, Qt::white, Qt::AlignHCenter);
-                right -= w;
-                continue;
+                cell(painter, box, cells.at(i), f, Qt::white, Qt::AlignHCenter);
+            } else {
+                cell(painter, box, cells.at(i), f, colour, i == 0 ? Qt::AlignRight : Qt::AlignHCenter);
             }
-            QString cell = cells.at(i);
-            cell.replace(u'\n', u' ');
-            cell = QFontMetricsF(f).elidedText(cell, Qt::ElideRight, box.width());
-            // The model under its heading at the right, figures centred.
-            text(painter, box, cell, f, colour, i == 0 ? Qt::AlignRight : Qt::AlignHCenter);
             right -= w;
         }
     };
     qreal y = area.top();
-    text(painter, QRectF(area.left(), y, area.width(), 54), QStringLiteral("پمپ‌های مناسب دیگر و نزدیک‌ترین‌ها"),
-         font(34, true), blue);
-    y += 58;
+    y += block(painter, area.left(), y, area.width(), QStringLiteral("پمپ‌های مناسب دیگر و نزدیک‌ترین‌ها"),
+               font(34, true), blue);
+    if (!sheet.candidateBasis.isEmpty())
+        y += block(painter, area.left(), y, area.width(), sheet.candidateBasis, font(26), grey);
+    y += 6;
     row(y, sheet.candidateHeadings, font(24, true), blue);
     y += rowHeight;
     painter.setPen(QPen(QColor(0xbb, 0xbb, 0xbb), 2));
     painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
-    const int fits = int((area.bottom() - y) / rowHeight) - 1;
+    const int total = int(sheet.candidates.size());
+    int fits = std::max(0, int((area.bottom() - y) / rowHeight));
+    if (fits < total)
+        fits = std::max(0, fits - 1);   // the last line counts the rest
     int drawn = 0;
     for (const Datasheet::CandidateRow &r : sheet.candidates) {
-        if (drawn == fits && int(sheet.candidates.size()) > fits)
+        if (drawn == fits)
             break;
         if (r.shown)
             painter.fillRect(QRectF(area.left(), y, area.width(), rowHeight), QColor(0xe8, 0xe8, 0xff));
@@ -117,12 +146,106 @@ qreal candidateTable(QPainter &painter, const QRectF &area, const Datasheet &she
         y += rowHeight;
         ++drawn;
     }
-    if (drawn < int(sheet.candidates.size())) {
-        text(painter, QRectF(area.left(), y, area.width(), rowHeight),
-             QStringLiteral("و %1 پمپ دیگر").arg(int(sheet.candidates.size()) - drawn), font(24), grey);
+    if (drawn < total) {
+        cell(painter, QRectF(area.left(), y, area.width(), rowHeight),
+             QStringLiteral("و %1 پمپ دیگر").arg(total - drawn), font(24), grey, Qt::AlignRight);
         y += rowHeight;
     }
     return y - area.top();
+}
+
+// The page in page units (0.1 mm, 2100 × 2970).
+void drawPage(QCPPainter &painter, const Datasheet &sheet)
+{
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+    painter.setMode(QCPPainter::pmNonCosmetic);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    qreal y = margin;
+    // Title at the right, the date at the left.
+    const QString date = sheet.date.toString(Qt::ISODate);
+    const qreal dateWidth = 420;
+    block(painter, margin, y, dateWidth, date, font(32), grey);
+    y += block(painter, margin + dateWidth, y, contentWidth - dateWidth, QStringLiteral("برگه مهندسی پمپ"),
+               font(56, true), Qt::black)
+         + 10;
+
+    QStringList trail;
+    for (const QString &caption : sheet.trail)
+        if (!caption.trimmed().isEmpty())
+            trail << caption.trimmed();
+    if (!trail.isEmpty())
+        y += block(painter, margin, y, contentWidth, trail.join(QStringLiteral(" ← ")), font(30), purple) + 12;
+
+    // The six fields, placed as on the result sheet: the model at the left
+    // and widest, then suction, discharge, impeller, power, current; each
+    // heading with its unit.
+    const qreal widths[6] = {contentWidth * 0.35, contentWidth * 0.13, contentWidth * 0.13,
+                             contentWidth * 0.13, contentWidth * 0.13, contentWidth * 0.13};
+    qreal x = margin;
+    painter.setPen(QPen(QColor(0xbb, 0xbb, 0xbb), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(margin, y, contentWidth, 170));
+    for (size_t i = 0; i < 6; ++i) {
+        cell(painter, QRectF(x + 10, y + 5, widths[i] - 20, 70), Datasheet::headingWithUnit(i), font(34, true), blue,
+             Qt::AlignRight);
+        cell(painter, QRectF(x + 10, y + 80, widths[i] - 20, 80), sheet.values[i], font(i == 0 ? 44 : 36, true),
+             purple, Qt::AlignRight);
+        x += widths[i];
+    }
+    y += 185;
+    if (!sheet.choiceNote.isEmpty()) {
+        const bool first = std::any_of(sheet.candidates.begin(), sheet.candidates.end(),
+                                       [](const Datasheet::CandidateRow &r) { return r.shown && r.firstChoice; });
+        y += block(painter, margin, y, contentWidth, sheet.choiceNote, font(32, true), first ? Qt::black : warningRed)
+             + 6;
+    }
+    for (const QString &warning : sheet.warnings)
+        y += block(painter, margin, y, contentWidth, warning, font(30, true), warningRed) + 6;
+    y += 14;
+
+    // The chart across the page, drawn by the plot itself as vectors.
+    constexpr int chartWidth = 760;
+    const bool lowerPanels = std::any_of(sheet.pump.curve.points().begin(), sheet.pump.curve.points().end(),
+                                         [](const CurvePoint &p) { return p.eta || p.p2 || p.npshr; });
+    const int chartHeight = lowerPanels ? 440 : 300;
+    QCustomPlot plot;
+    plot.setAttribute(Qt::WA_DontShowOnScreen);
+    plot.resize(chartWidth, chartHeight);
+    PumpChart::build(plot, sheet);
+    const qreal scale = qreal(contentWidth) / chartWidth;
+    painter.save();
+    painter.translate(margin, y);
+    painter.scale(scale, scale);
+    painter.setLayoutDirection(Qt::LeftToRight);
+    plot.toPainter(&painter, chartWidth, chartHeight);
+    painter.restore();
+    y += chartHeight * scale + 30;
+
+    // The duty point and the figures at the right, the picture at the left.
+    const QRectF figures(margin + contentWidth * 0.40, y, contentWidth * 0.60, 0);
+    qreal used = lines(painter, figures, QStringLiteral("نقطه کار خواسته‌شده"), sheet.dutyLines());
+    used += 20;
+    used += lines(painter, figures.adjusted(0, used, 0, used), sheet.figuresTitle(), sheet.figureLines());
+    used += block(painter, figures.left(), y + used, figures.width(), Datasheet::basisText(sheet.basis()), font(26),
+                  grey);
+    if (!sheet.picture.isNull()) {
+        const QRectF box(margin, y + 10, contentWidth * 0.36, std::min<qreal>(used - 20, 600));
+        const QSizeF size = QSizeF(sheet.picture.size()).scaled(box.size(), Qt::KeepAspectRatio);
+        painter.drawImage(QRectF(box.left(), box.top(), size.width(), size.height()), sheet.picture);
+    }
+    y += used + 30;
+
+    // The catalogue's own word on its data stands whole above the footer;
+    // the candidate table takes what is left between.
+    const qreal noteHeight = sheet.dataNote.isEmpty() ? 0 : wrappedHeight(painter, contentWidth, sheet.dataNote, font(26));
+    const qreal noteTop = footerTop - 20 - noteHeight;
+    if (!sheet.candidates.empty() && noteTop - y > 200)
+        candidateTable(painter, QRectF(margin, y, contentWidth, noteTop - 20 - y), sheet);
+    if (!sheet.dataNote.isEmpty())
+        block(painter, margin, std::max(noteTop, y), contentWidth, sheet.dataNote, font(26), grey);
+    block(painter, margin, footerTop, contentWidth, QStringLiteral("Norvela · %1").arg(date), font(24), grey);
 }
 
 } // namespace
@@ -144,101 +267,7 @@ QByteArray render(const Datasheet &sheet)
         QCPPainter painter(&writer);
         if (!painter.isActive())
             throw PlatformError(QStringLiteral("The PDF could not be started."));
-        painter.setMode(QCPPainter::pmVectorized);
-        painter.setMode(QCPPainter::pmNoCaching);
-        painter.setMode(QCPPainter::pmNonCosmetic);
-        painter.setRenderHint(QPainter::Antialiasing);
-
-        qreal y = margin;
-        // Title at the right, the date at the left.
-        text(painter, QRectF(margin, y, contentWidth, 80), QStringLiteral("برگه مشخصات فنی پمپ"), font(56, true),
-             Qt::black);
-        text(painter, QRectF(margin, y, 600, 80), sheet.date.toString(Qt::ISODate), font(32), grey);
-        y += 95;
-
-        QStringList trail;
-        for (const QString &caption : sheet.trail)
-            if (!caption.trimmed().isEmpty())
-                trail << caption.trimmed();
-        painter.setFont(font(30));
-        painter.setPen(purple);
-        painter.setLayoutDirection(Qt::RightToLeft);
-        painter.drawText(QRectF(margin, y, contentWidth, 110),
-                         int(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop | Qt::TextWordWrap),
-                         trail.join(QStringLiteral(" ← ")));
-        y += 115;
-
-        // The six fields, placed as on the result sheet: the model at the
-        // left and widest, then suction, discharge, impeller, power, current.
-        const qreal widths[6] = {contentWidth * 0.35, contentWidth * 0.13, contentWidth * 0.13,
-                                 contentWidth * 0.13, contentWidth * 0.13, contentWidth * 0.13};
-        qreal x = margin;
-        painter.setPen(QPen(QColor(0xbb, 0xbb, 0xbb), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRectF(margin, y, contentWidth, 170));
-        for (size_t i = 0; i < 6; ++i) {
-            text(painter, QRectF(x + 10, y + 5, widths[i] - 20, 70), Datasheet::headings()[i], font(36, true), blue);
-            text(painter, QRectF(x + 10, y + 80, widths[i] - 20, 80), sheet.values[i], font(i == 0 ? 44 : 36, true),
-                 purple, Qt::AlignRight);
-            x += widths[i];
-        }
-        y += 180;
-        if (!sheet.choiceNote.isEmpty()) {
-            const bool first = std::any_of(sheet.candidates.begin(), sheet.candidates.end(),
-                                           [](const Datasheet::CandidateRow &r) { return r.shown && r.firstChoice; });
-            text(painter, QRectF(margin, y, contentWidth, 50), sheet.choiceNote, font(32, true),
-                 first ? Qt::black : QColor(0xc0, 0x00, 0x00));
-            y += 55;
-        }
-        y += 20;
-
-        // Duty point and operating point at the right, the picture at the left.
-        const QRectF figures(margin + contentWidth * 0.42, y, contentWidth * 0.58, 700);
-        qreal used = lines(painter, figures, QStringLiteral("نقطه کار خواسته‌شده"), sheet.dutyLines());
-        used += 30;
-        used += lines(painter, figures.adjusted(0, used, 0, 0), QStringLiteral("نقطه کارکرد پمپ"),
-                      sheet.operatingLines());
-        if (!sheet.picture.isNull()) {
-            const QRectF box(margin, y + 10, contentWidth * 0.38, used - 20);
-            QSizeF size = QSizeF(sheet.picture.size()).scaled(box.size(), Qt::KeepAspectRatio);
-            painter.drawImage(QRectF(box.left(), box.top(), size.width(), size.height()), sheet.picture);
-        }
-        y += used + 30;
-
-        // The chart, drawn by the plot itself onto the page as vectors.
-        QCustomPlot plot;
-        plot.setAttribute(Qt::WA_DontShowOnScreen);
-        PumpChart::build(plot, sheet);
-        // With a candidate table under it, the chart gives it room.
-        constexpr int chartWidth = 700;
-        const int chartHeight = sheet.candidates.empty() ? 430 : 300;
-        const qreal scale = qreal(contentWidth) / chartWidth;
-        painter.save();
-        painter.translate(margin, y);
-        painter.scale(scale, scale);
-        painter.setLayoutDirection(Qt::LeftToRight);
-        plot.toPainter(&painter, chartWidth, chartHeight);
-        painter.restore();
-        y += chartHeight * scale + 40;
-
-        if (!sheet.candidates.empty()) {
-            const qreal bottom = 2970 - margin - 60 - (sheet.dataNote.isEmpty() ? 0 : 90);
-            y += candidateTable(painter, QRectF(margin, y, contentWidth, bottom - y), sheet) + 20;
-        }
-
-        // The catalogue's own word on its data, then the footer.
-        if (!sheet.dataNote.isEmpty()) {
-            painter.setFont(font(26));
-            painter.setPen(grey);
-            const bool persian = sheet.dataNote.isRightToLeft();
-            painter.setLayoutDirection(persian ? Qt::RightToLeft : Qt::LeftToRight);
-            painter.drawText(QRectF(margin, y, contentWidth, 2970 - margin - 60 - y),
-                             int((persian ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignTop
-                                 | Qt::TextWordWrap),
-                             sheet.dataNote);
-        }
-        text(painter, QRectF(margin, 2970 - margin - 50, contentWidth, 50),
-             QStringLiteral("Norvela · %1").arg(sheet.date.toString(Qt::ISODate)), font(24), grey);
+        drawPage(painter, sheet);
         if (!painter.end())
             throw PlatformError(QStringLiteral("The PDF could not be finished."));
     }
@@ -250,6 +279,19 @@ void write(const Datasheet &sheet, const QString &fileName)
     const QByteArray bytes = render(sheet);
     if (const std::optional<QString> error = SafeFile::write(fileName, bytes))
         throw PlatformError(QStringLiteral("The PDF \"%1\" could not be written: %2").arg(fileName, *error));
+}
+
+void print(const Datasheet &sheet, QPrinter &printer)
+{
+    QCPPainter painter;
+    if (!painter.begin(&printer))
+        throw PlatformError(QStringLiteral("Printing failed: the printer \"%1\" could not be started.")
+                                .arg(printer.printerName()));
+    // The page's units onto the printer's paint area, proportions kept.
+    const qreal scale = std::min(printer.width() / qreal(pageWidth), printer.height() / qreal(pageHeight));
+    painter.scale(scale, scale);
+    drawPage(painter, sheet);
+    painter.end();
 }
 
 } // namespace DatasheetPdf

@@ -13,7 +13,9 @@ const QColor systemColour(0x55, 0x55, 0x55);
 const QColor dutyColour(0xd0, 0x10, 0x10);
 const QColor etaColour(0x1a, 0x8a, 0x3a);
 const QColor p2Colour(0xc8, 0x6e, 0x00);
+const QColor npshrColour(0x7a, 0x3e, 0x9d);
 const QColor regionColour(0x3c, 0xb4, 0x4b, 0x30);
+const QColor gridColour(0xdd, 0xdd, 0xdd);
 
 QFont chartFont(int pixels, bool bold = false)
 {
@@ -25,8 +27,9 @@ QFont chartFont(int pixels, bool bold = false)
 
 void styleAxis(QCPAxis *axis, const QString &label, const QColor &colour = Qt::black)
 {
+    axis->setVisible(true);
     axis->setLabel(label);
-    axis->setLabelFont(chartFont(13, true));
+    axis->setLabelFont(chartFont(12, true));
     axis->setTickLabelFont(chartFont(11));
     axis->setLabelColor(colour);
     axis->setTickLabelColor(colour);
@@ -34,26 +37,125 @@ void styleAxis(QCPAxis *axis, const QString &label, const QColor &colour = Qt::b
     axis->setTickPen(QPen(colour, 1));
     axis->setSubTickPen(QPen(colour, 1));
     axis->setPadding(2);
+    axis->setLabelPadding(3);
+    axis->grid()->setPen(QPen(gridColour, 1, Qt::DotLine));
 }
 
-QCPGraph *addGraph(QCustomPlot &plot, QCPAxis *valueAxis, const char *objectName, const QString &name,
-                   const QPen &pen)
+// One entry of the legend, set right to left: the key at the right, its text
+// to the left of it. Its size is its text's shaped width, so no entry is cut.
+class KeyItem : public QCPAbstractLegendItem
 {
-    QCPGraph *graph = plot.addGraph(plot.xAxis, valueAxis);
+public:
+    KeyItem(QCPLegend *legend, const QString &text, const QPen &line, const QCPScatterStyle &scatter,
+            const QBrush &fill)
+        : QCPAbstractLegendItem(legend), m_text(text), m_line(line), m_scatter(scatter), m_fill(fill)
+    {
+        setSelectable(false);
+    }
+
+    const QString &text() const { return m_text; }
+
+    QSize minimumOuterSizeHint() const override
+    {
+        const QFontMetrics metrics(mFont);
+        // The shaped width, and a character's room that hinting may take.
+        const int textWidth = metrics.horizontalAdvance(m_text) + metrics.averageCharWidth();
+        const QSize icon = mParentLegend->iconSize();
+        return QSize(icon.width() + mParentLegend->iconTextPadding() + textWidth,
+                     std::max(icon.height(), metrics.height()))
+               + QSize(mMargins.left() + mMargins.right(), mMargins.top() + mMargins.bottom());
+    }
+
+protected:
+    void draw(QCPPainter *painter) override
+    {
+        const QSize icon = mParentLegend->iconSize();
+        const QRectF iconRect(mRect.right() - icon.width(), mRect.center().y() - icon.height() / 2.0, icon.width(),
+                              icon.height());
+        if (m_fill.style() != Qt::NoBrush)
+            painter->fillRect(iconRect, m_fill);
+        if (m_line.style() != Qt::NoPen) {
+            painter->setPen(m_line);
+            painter->drawLine(QLineF(iconRect.left(), iconRect.center().y(), iconRect.right(), iconRect.center().y()));
+        }
+        if (!m_scatter.isNone()) {
+            m_scatter.applyTo(painter, m_scatter.pen());
+            m_scatter.drawShape(painter, iconRect.center());
+        }
+        painter->setFont(mFont);
+        painter->setPen(QPen(mTextColor));
+        painter->setLayoutDirection(Qt::RightToLeft);
+        const QRectF textRect(mRect.left(), mRect.top(), mRect.width() - icon.width() - mParentLegend->iconTextPadding(),
+                              mRect.height());
+        painter->drawText(textRect, int(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter | Qt::TextDontClip),
+                          m_text);
+        painter->setLayoutDirection(Qt::LeftToRight);
+    }
+
+private:
+    QString m_text;
+    QPen m_line;
+    QCPScatterStyle m_scatter;
+    QBrush m_fill;
+};
+
+struct Key
+{
+    QString name;
+    QString text;
+    QPen line;
+    QCPScatterStyle scatter;
+    QBrush fill;
+};
+
+QCPGraph *addGraph(QCPAxisRect *panel, QCPAxis *valueAxis, const char *objectName, const QPen &pen)
+{
+    auto *graph = new QCPGraph(panel->axis(QCPAxis::atBottom), valueAxis);
     graph->setObjectName(QLatin1String(objectName));
-    graph->setName(name);
     graph->setPen(pen);
     return graph;
 }
 
-QCPGraph *addMarker(QCustomPlot &plot, const char *objectName, const QString &name, double x, double y,
-                    const QCPScatterStyle &style)
+QCPGraph *addMarker(QCPAxisRect *panel, const char *objectName, double x, double y, const QCPScatterStyle &style)
 {
-    QCPGraph *graph = addGraph(plot, plot.yAxis, objectName, name, QPen(style.pen()));
+    QCPGraph *graph = addGraph(panel, panel->axis(QCPAxis::atLeft), objectName, QPen(style.pen()));
     graph->setLineStyle(QCPGraph::lsNone);
     graph->setScatterStyle(style);
     graph->addData(x, y);
     return graph;
+}
+
+void shadeRegion(QCustomPlot &plot, QCPAxisRect *panel, double low, double high, const char *objectName)
+{
+    auto *region = new QCPItemRect(&plot);
+    region->setObjectName(QLatin1String(objectName));
+    region->setLayer(QStringLiteral("grid"));
+    region->setClipToAxisRect(true);
+    region->setClipAxisRect(panel);
+    for (QCPItemPosition *corner : {region->topLeft, region->bottomRight}) {
+        corner->setAxes(panel->axis(QCPAxis::atBottom), panel->axis(QCPAxis::atLeft));
+        corner->setAxisRect(panel);
+        corner->setTypeX(QCPItemPosition::ptPlotCoords);
+        corner->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    }
+    region->topLeft->setCoords(low, 0);
+    region->bottomRight->setCoords(high, 1);
+    region->setPen(Qt::NoPen);
+    region->setBrush(regionColour);
+}
+
+QCPAxisRect *addPanel(QCustomPlot &plot, int row, const char *objectName, QCPMarginGroup *group, double flowEnd)
+{
+    auto *panel = new QCPAxisRect(&plot);
+    panel->setObjectName(QLatin1String(objectName));
+    plot.plotLayout()->addElement(row, 0, panel);
+    panel->setMarginGroup(QCP::msLeft | QCP::msRight, group);
+    panel->axis(QCPAxis::atBottom)->setRange(0, flowEnd);
+    styleAxis(panel->axis(QCPAxis::atBottom), QString());
+    panel->axis(QCPAxis::atTop)->setVisible(false);
+    panel->axis(QCPAxis::atRight)->setVisible(false);
+    panel->setMinimumMargins(QMargins(8, 6, 8, 4));
+    return panel;
 }
 
 } // namespace
@@ -62,12 +164,13 @@ namespace PumpChart {
 
 void build(QCustomPlot &plot, const Datasheet &sheet)
 {
-    plot.clearGraphs();
     plot.clearItems();
     plot.clearPlottables();
-    for (QCPAxis *extra : plot.axisRect()->axes(QCPAxis::atRight))
-        if (extra != plot.yAxis2)
-            plot.axisRect()->removeAxis(extra);
+    plot.plotLayout()->clear();
+    for (QCPMarginGroup *group : plot.findChildren<QCPMarginGroup *>())
+        delete group;
+    plot.plotLayout()->simplify();
+    plot.setAutoAddPlottableToLegend(false);
     plot.setLayoutDirection(Qt::LeftToRight);
     plot.setBackground(Qt::white);
 
@@ -78,8 +181,11 @@ void build(QCustomPlot &plot, const Datasheet &sheet)
 
     // Ranges: from 0 to a little beyond everything drawn.
     double flowEnd = std::max(sheet.dutyFlow, 1.0);
-    double headEnd = std::max({sheet.dutyHead, sheet.staticHead, 1.0});
+    double headEnd = std::max(sheet.dutyHead, 1.0);
+    if (sheet.staticHead)
+        headEnd = std::max(headEnd, *sheet.staticHead);
     double p2End = 0;
+    double npshrEnd = 0;
     bool hasEta = false;
     for (const CurvePoint &p : rows) {
         flowEnd = std::max(flowEnd, p.flow);
@@ -87,100 +193,148 @@ void build(QCustomPlot &plot, const Datasheet &sheet)
         hasEta = hasEta || p.eta.has_value();
         if (p.p2)
             p2End = std::max(p2End, *p.p2);
+        if (p.npshr)
+            npshrEnd = std::max(npshrEnd, *p.npshr);
     }
+    const bool hasNpshr = std::any_of(rows.begin(), rows.end(), [](const CurvePoint &p) { return p.npshr.has_value(); });
     if (qBep)
         flowEnd = std::max(flowEnd, 1.2 * *qBep);
     flowEnd *= 1.08;
     headEnd *= 1.15;
+    const bool powerPanel = hasEta || p2End > 0;
 
-    styleAxis(plot.xAxis, QStringLiteral("دبی (m³/h)"));
-    styleAxis(plot.yAxis, QStringLiteral("ارتفاع (m)"), pumpColour);
-    plot.xAxis->setRange(0, flowEnd);
-    plot.yAxis->setRange(0, headEnd);
-    plot.xAxis->setRangeReversed(false);
-    plot.yAxis2->setVisible(hasEta);
-    QCPAxis *p2Axis = nullptr;
-    if (hasEta) {
-        styleAxis(plot.yAxis2, QStringLiteral("راندمان (%)"), etaColour);
-        plot.yAxis2->setRange(0, 100);
-    }
-    if (p2End > 0) {
-        p2Axis = plot.axisRect()->addAxis(QCPAxis::atRight);
-        styleAxis(p2Axis, QStringLiteral("توان محور (kW)"), p2Colour);
-        p2Axis->setRange(0, p2End * 1.25);
-    }
+    auto *legend = new QCPLegend;
+    legend->setObjectName(QStringLiteral("chartLegend"));
+    plot.plotLayout()->addElement(0, 0, legend);
+    plot.legend = legend;
+    legend->setLayer(QStringLiteral("legend"));
+    auto *group = new QCPMarginGroup(&plot);
 
-    // The preferred region first, so every line is drawn over it.
+    // Head against flow.
+    QCPAxisRect *head = addPanel(plot, 1, "headPanel", group, flowEnd);
+    QCPAxis *headAxis = head->axis(QCPAxis::atLeft);
+    styleAxis(headAxis, QStringLiteral("ارتفاع H (m)"), pumpColour);
+    headAxis->setRange(0, headEnd);
+    QList<Key> keys;
     if (qBep && *qBep > 0) {
-        auto *region = new QCPItemRect(&plot);
-        region->setObjectName(QStringLiteral("preferredRegion"));
-        region->setClipToAxisRect(true);
-        region->topLeft->setTypeX(QCPItemPosition::ptPlotCoords);
-        region->topLeft->setTypeY(QCPItemPosition::ptAxisRectRatio);
-        region->bottomRight->setTypeX(QCPItemPosition::ptPlotCoords);
-        region->bottomRight->setTypeY(QCPItemPosition::ptAxisRectRatio);
-        region->topLeft->setCoords(OperatingPoint::preferredLow / 100 * *qBep, 0);
-        region->bottomRight->setCoords(OperatingPoint::preferredHigh / 100 * *qBep, 1);
-        region->setPen(Qt::NoPen);
-        region->setBrush(regionColour);
-        // The legend lists plottables only: an empty bar stands for the region.
-        auto *key = new QCPBars(plot.xAxis, plot.yAxis);
-        key->setObjectName(QStringLiteral("preferredRegionKey"));
-        key->setName(QStringLiteral("محدوده مطلوب (70–120 % QBep)"));
-        key->setPen(Qt::NoPen);
-        key->setBrush(regionColour);
+        shadeRegion(plot, head, OperatingPoint::preferredLow / 100 * *qBep, OperatingPoint::preferredHigh / 100 * *qBep,
+                    "preferredRegion");
+        keys.append({QStringLiteral("preferredRegion"), QStringLiteral("محدوده مطلوب (70 تا 120 درصد QBep)"),
+                     Qt::NoPen, QCPScatterStyle(), regionColour});
     }
-
-    QCPGraph *pump = addGraph(plot, plot.yAxis, "pumpCurve", QStringLiteral("منحنی پمپ"), QPen(pumpColour, 2.5));
-    pump->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, pumpColour, pumpColour, 4));
+    const QPen pumpPen(pumpColour, 2.5);
+    const QCPScatterStyle rowDot(QCPScatterStyle::ssDisc, pumpColour, pumpColour, 4);
+    QCPGraph *pump = addGraph(head, headAxis, "pumpCurve", pumpPen);
+    pump->setScatterStyle(rowDot);
     for (const CurvePoint &p : rows)
         pump->addData(p.flow, p.head);
-
+    keys.prepend({QStringLiteral("pumpCurve"), QStringLiteral("منحنی پمپ H–Q"), pumpPen, rowDot, Qt::NoBrush});
     if (system) {
-        QCPGraph *graph = addGraph(plot, plot.yAxis, "systemCurve", QStringLiteral("منحنی سیستم"),
-                                   QPen(systemColour, 1.6, Qt::DashLine));
+        const QPen pen(systemColour, 1.6, Qt::DashLine);
+        QCPGraph *graph = addGraph(head, headAxis, "systemCurve", pen);
         constexpr int steps = 80;
         for (int i = 0; i <= steps; ++i) {
             const double q = flowEnd * i / steps;
             graph->addData(q, system->headAt(q));
         }
+        keys.insert(1, {QStringLiteral("systemCurve"), QStringLiteral("منحنی سیستم"), pen, QCPScatterStyle(), Qt::NoBrush});
     }
-    if (hasEta) {
-        QCPGraph *eta = addGraph(plot, plot.yAxis2, "etaCurve", QStringLiteral("راندمان"), QPen(etaColour, 1.8));
-        for (const CurvePoint &p : rows)
-            if (p.eta)
-                eta->addData(p.flow, *p.eta);
-    }
-    if (p2Axis) {
-        QCPGraph *p2 = addGraph(plot, p2Axis, "p2Curve", QStringLiteral("توان محور"), QPen(p2Colour, 1.8, Qt::DashDotLine));
-        for (const CurvePoint &p : rows)
-            if (p.p2)
-                p2->addData(p.flow, *p.p2);
+    const QCPScatterStyle dutyStyle(QCPScatterStyle::ssCrossSquare, QPen(dutyColour, 2), Qt::white, 11);
+    addMarker(head, "dutyPoint", sheet.dutyFlow, sheet.dutyHead, dutyStyle);
+    keys.append({QStringLiteral("dutyPoint"), QStringLiteral("نقطه کار خواسته‌شده"), Qt::NoPen, dutyStyle, Qt::NoBrush});
+    if (operating) {
+        const QCPScatterStyle style(QCPScatterStyle::ssCircle, QPen(Qt::black, 2), QColor(0xff, 0xd7, 0x00), 11);
+        addMarker(head, "operatingPoint", operating->flow, operating->head, style);
+        keys.append({QStringLiteral("operatingPoint"), QStringLiteral("نقطه کارکرد"), Qt::NoPen, style, Qt::NoBrush});
     }
 
-    addMarker(plot, "dutyPoint", QStringLiteral("نقطه کار خواسته‌شده"), sheet.dutyFlow, sheet.dutyHead,
-              QCPScatterStyle(QCPScatterStyle::ssCrossSquare, QPen(dutyColour, 2), Qt::white, 11));
-    if (operating)
-        addMarker(plot, "operatingPoint", QStringLiteral("نقطه کارکرد"), operating->flow, operating->head,
-                  QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(Qt::black, 2), QColor(0xff, 0xd7, 0x00), 11));
-
-    plot.legend->setVisible(true);
-    plot.legend->setFont(chartFont(11));
-    plot.legend->setIconSize(22, 12);
-    plot.legend->setBrush(QColor(255, 255, 255, 225));
-    plot.legend->setBorderPen(QPen(QColor(0x99, 0x99, 0x99), 1));
-    // The legend goes under the chart, where it hides no line: a row of
-    // keys that wraps after three.
-    if (plot.plotLayout()->rowCount() < 2) {
-        plot.axisRect()->insetLayout()->take(plot.legend);
-        plot.plotLayout()->addElement(1, 0, plot.legend);
-        plot.plotLayout()->setRowStretchFactor(1, 0.001);
-        plot.legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
-        plot.legend->setWrap(3);
-        plot.legend->setMargins(QMargins(6, 3, 6, 3));
+    // Efficiency and shaft power, on the same flow axis.
+    QCPAxisRect *bottom = head;
+    int row = 2;
+    if (powerPanel) {
+        QCPAxisRect *power = addPanel(plot, row++, "powerPanel", group, flowEnd);
+        bottom = power;
+        if (qBep && *qBep > 0)
+            shadeRegion(plot, power, OperatingPoint::preferredLow / 100 * *qBep,
+                        OperatingPoint::preferredHigh / 100 * *qBep, "preferredRegionPower");
+        QCPAxis *etaAxis = power->axis(QCPAxis::atLeft);
+        styleAxis(etaAxis, QStringLiteral("راندمان η (%)"), etaColour);
+        etaAxis->setRange(0, 100);
+        if (hasEta) {
+            const QPen pen(etaColour, 1.8);
+            QCPGraph *eta = addGraph(power, etaAxis, "etaCurve", pen);
+            for (const CurvePoint &p : rows)
+                if (p.eta)
+                    eta->addData(p.flow, *p.eta);
+            keys.append({QStringLiteral("etaCurve"), QStringLiteral("راندمان η"), pen, QCPScatterStyle(), Qt::NoBrush});
+        }
+        if (p2End > 0) {
+            QCPAxis *p2Axis = power->axis(QCPAxis::atRight);
+            styleAxis(p2Axis, QStringLiteral("توان محور P2 (kW)"), p2Colour);
+            p2Axis->grid()->setVisible(false);
+            p2Axis->setRange(0, p2End * 1.25);
+            const QPen pen(p2Colour, 1.8, Qt::DashDotLine);
+            QCPGraph *p2 = addGraph(power, p2Axis, "p2Curve", pen);
+            for (const CurvePoint &p : rows)
+                if (p.p2)
+                    p2->addData(p.flow, *p.p2);
+            keys.append({QStringLiteral("p2Curve"), QStringLiteral("توان محور P2"), pen, QCPScatterStyle(), Qt::NoBrush});
+        }
     }
-    plot.xAxis->grid()->setPen(QPen(QColor(0xdd, 0xdd, 0xdd), 1, Qt::DotLine));
-    plot.yAxis->grid()->setPen(QPen(QColor(0xdd, 0xdd, 0xdd), 1, Qt::DotLine));
+    if (hasNpshr) {
+        QCPAxisRect *npshr = addPanel(plot, row++, "npshrPanel", group, flowEnd);
+        bottom = npshr;
+        QCPAxis *axis = npshr->axis(QCPAxis::atLeft);
+        styleAxis(axis, QStringLiteral("NPSHr (m)"), npshrColour);
+        axis->setRange(0, std::max(npshrEnd * 1.25, 1.0));
+        const QPen pen(npshrColour, 1.8);
+        QCPGraph *graph = addGraph(npshr, axis, "npshrCurve", pen);
+        for (const CurvePoint &p : rows)
+            if (p.npshr)
+                graph->addData(p.flow, *p.npshr);
+        keys.append({QStringLiteral("npshrCurve"), QStringLiteral("NPSH لازم"), pen, QCPScatterStyle(), Qt::NoBrush});
+    }
+    // Only the lowest panel names the flow; the others share its scale.
+    styleAxis(bottom->axis(QCPAxis::atBottom), QStringLiteral("دبی Q (m³/h)"));
+    // The head panel takes the most room, as on a maker's sheet.
+    plot.plotLayout()->setRowStretchFactor(0, 0.001);
+    plot.plotLayout()->setRowStretchFactor(1, 3);
+    for (int r = 2; r < row; ++r)
+        plot.plotLayout()->setRowStretchFactor(r, 1.4);
+
+    // The legend, right to left: the first entry at the right of the first
+    // row, as many to a row as the plot's width gives room for.
+    legend->setFont(chartFont(12));
+    legend->setIconSize(24, 12);
+    legend->setIconTextPadding(6);
+    legend->setBrush(Qt::white);
+    legend->setBorderPen(QPen(QColor(0x99, 0x99, 0x99), 1));
+    legend->setMargins(QMargins(6, 3, 6, 3));
+    legend->setColumnSpacing(14);
+    legend->setRowSpacing(1);
+    QList<KeyItem *> items;
+    for (const Key &key : keys) {
+        auto *item = new KeyItem(legend, key.text, key.line, key.scatter, key.fill);
+        item->setObjectName(QStringLiteral("key:") + key.name);
+        item->setFont(chartFont(12));
+        items.append(item);
+    }
+    const int room = std::max(plot.width(), 300) - 24;
+    int columns = int(items.size());
+    for (; columns > 1; --columns) {
+        int widest = 0;
+        for (int c = 0; c < columns; ++c) {
+            int column = 0;
+            for (int i = c; i < items.size(); i += columns)
+                column = std::max(column, items.at(i)->minimumOuterSizeHint().width());
+            widest += column + legend->columnSpacing();
+        }
+        if (widest <= room)
+            break;
+    }
+    for (int i = 0; i < items.size(); ++i)
+        legend->addElement(i / columns, columns - 1 - i % columns, items.at(i));
+    legend->setVisible(true);
 }
 
 } // namespace PumpChart

@@ -3,20 +3,29 @@
 class QCustomPlot;
 struct Datasheet;
 
-// The chart of a pump's datasheet, on a QCustomPlot: the pump's H–Q curve
-// through its catalogue rows, the system curve through the duty point with
-// its static head, the duty point and the operating point, the preferred
-// operating region (70–120 % of QBep) shaded, and, on axes of their own at the
-// right, efficiency and shaft power where the catalogue has them. Titles and
-// legend are Persian; flow runs left to right.
+// The chart of a pump's datasheet, laid out as pump makers lay theirs out,
+// on one QCustomPlot with panels that share the flow axis:
+// - on top, head against flow: the pump's H–Q curve through its catalogue
+//   rows, the system curve through the duty point once the static head is
+//   known, the duty point, the operating point, and the preferred region
+//   (70–120 % of QBep) shaded;
+// - below it, where the catalogue has them, efficiency (left axis) and shaft
+//   power (right axis);
+// - at the bottom, where the catalogue has it, the NPSH the pump requires.
+// Every axis carries its quantity and unit. The legend stands above the
+// panels and is set right to left, each entry with room for its whole text.
 //
-// Each part is a named object of the plot, so a reader can find it:
+// Each part is a named object of the plot, so a reader can find it: the
+// panels "headPanel", "powerPanel", "npshrPanel" (axis rects); the graphs
 // "pumpCurve", "systemCurve", "dutyPoint", "operatingPoint", "etaCurve",
-// "p2Curve" (graphs) and "preferredRegion" (a rectangle item).
+// "p2Curve", "npshrCurve"; the rectangle item "preferredRegion"; the legend
+// "chartLegend" with one entry per graph, named "key:" and the graph's name.
 namespace PumpChart {
 
-// Empties the plot and draws the datasheet's chart on it. Text sizes are in
-// the plot's own pixels; the plot is meant to be about 560 × 330 of them.
+// Empties the plot and draws the datasheet's chart on it, at the plot's
+// present width (the legend takes as many entries to a row as fit). Text
+// sizes are in the plot's own pixels; the plot is meant to be at least
+// 600 × 360 of them.
 void build(QCustomPlot &plot, const Datasheet &sheet);
 
 } // namespace PumpChart

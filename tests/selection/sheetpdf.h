@@ -7,10 +7,9 @@
 // Reading printed pages back with poppler's tools, started directly.
 namespace SheetPdf {
 
-// The result sheet's client area: the sheet as first designed (912 × 499)
-// with the band of the chart, the candidate list and the figures under it.
+// The result sheet's client area.
 constexpr int sheetWidth = 912;
-constexpr int sheetHeight = 928;
+constexpr int sheetHeight = 499;
 
 // The page count that pdfinfo reports; -1 when the file cannot be read.
 int pageCount(const QString &pdfFile);

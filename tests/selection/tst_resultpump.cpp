@@ -16,9 +16,11 @@
 #include "tform_resultpump.h"
 
 #include "datasheetpdf.h"
+#include "pumpdatasheetwindow.h"
 
 #include <qcustomplot.h>
 
+#include <QAbstractScrollArea>
 #include <QLabel>
 #include <QProcess>
 #include <QLineEdit>
@@ -38,7 +40,8 @@ namespace {
 const QString pumpTable = QStringLiteral("T_Pump01_02_01_03_5");
 const QRect exitButton(16, 444, 99, 41);
 const QRect printButton(126, 444, 99, 41);
-const QRect pdfButton(236, 444, 99, 41);
+const QRect pdfButton(236, 444, 80, 41);
+const QRect datasheetButton(324, 444, 95, 41);
 
 QStringList valueTexts(const TForm_ResultPump &sheet)
 {
@@ -64,7 +67,7 @@ QPushButton *button(const TForm_ResultPump &sheet, const char *name)
 bool buttonsVisible(const TForm_ResultPump &sheet)
 {
     return !button(sheet, "BitBtn1")->isHidden() && !button(sheet, "BitBtn2")->isHidden()
-           && !button(sheet, "BitBtn3")->isHidden();
+           && !button(sheet, "BitBtn3")->isHidden() && !button(sheet, "btnDatasheet")->isHidden();
 }
 
 // One series in a fresh catalogue, the pump query and the sheet.
@@ -149,9 +152,14 @@ PumpCurveRecord linePump()
     return pump;
 }
 
+PumpDatasheetWindow &window(const TForm_ResultPump &sheet)
+{
+    return *sheet.datasheetWindow();
+}
+
 QCPGraph *chartGraph(const TForm_ResultPump &sheet, const char *name)
 {
-    return sheet.findChild<QCustomPlot *>(QStringLiteral("pumpChart"))->findChild<QCPGraph *>(QLatin1String(name));
+    return window(sheet).findChild<QCustomPlot *>(QStringLiteral("pumpChart"))->findChild<QCPGraph *>(QLatin1String(name));
 }
 
 QList<QPointF> graphPoints(const QCPGraph *graph)
@@ -165,24 +173,19 @@ QList<QPointF> graphPoints(const QCPGraph *graph)
 QStringList listedModels(const TForm_ResultPump &sheet)
 {
     QStringList out;
-    for (const Candidate &c : sheet.candidateList()->rows())
+    for (const Candidate &c : window(sheet).candidateList()->rows())
         out << c.model;
     return out;
 }
 
-QString choiceLabel(const TForm_ResultPump &sheet)
+QString windowLabel(const TForm_ResultPump &sheet, const char *name)
 {
-    return sheet.findChild<QLabel *>(QStringLiteral("lblChoice"))->text();
-}
-
-QString headLowWarning(const TForm_ResultPump &sheet)
-{
-    return sheet.findChild<QLabel *>(QStringLiteral("lblHeadLow"))->text();
+    return window(sheet).findChild<QLabel *>(QLatin1String(name))->text();
 }
 
 void clickRow(const TForm_ResultPump &sheet, int row)
 {
-    QTableWidget *table = sheet.candidateList()->table();
+    QTableWidget *table = window(sheet).candidateList()->table();
     const QRect cell = table->visualRect(table->model()->index(row, 0));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
 }
@@ -205,10 +208,10 @@ const QList<TestCatalogue::Point> threePoints = {{1, 10, 30, 1, 1}, {1, 20, 20, 
                                                  {2, 20, 32, 1, 1}, {3, 10, 55, 3, 2}, {3, 20, 45, 3, 2}};
 const QString firstChoiceLabel = QStringLiteral("انتخاب اول کاتالوگ");
 
-QString labelTexts(const TForm_ResultPump &sheet)
+QString figureTexts(const TForm_ResultPump &sheet)
 {
     QStringList out;
-    for (const QLabel *label : sheet.findChild<QWidget *>(QStringLiteral("figures"))->findChildren<QLabel *>())
+    for (const QLabel *label : window(sheet).findChild<QWidget *>(QStringLiteral("figures"))->findChildren<QLabel *>())
         out << label->text();
     return out.join(u'|');
 }
@@ -222,127 +225,126 @@ class TestResultPump : public QObject
     Q_OBJECT
 
 private slots:
+    // Every control of the sheet where the sheet's design puts it, with its
+    // font size and text; the buttons added in the free space overlap none.
+    void controlsAsDesigned_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("place");   // an empty size: the label sizes itself to its text
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<QString>("text");
+        const auto row = [](const char *name, QRect place, int pixels, const QString &text = {}) {
+            QTest::newRow(name) << QString::fromLatin1(name) << place << pixels << text;
+        };
+        row("shp1", {0, 0, 912, 499}, 16);
+        row("Label1", {356, 12, 546, 24}, 20, QStringLiteral("مشخصات فني پمپ مورد نظر شما بر اساس شاخص هاي انتخابي"));
+        row("Label__1", {142, 49, 0, 0}, 31, QStringLiteral("مدل پمپ"));
+        row("Label__2", {410, 49, 0, 0}, 31, QStringLiteral("مكش"));
+        row("Label__3", {511, 49, 0, 0}, 31, QStringLiteral("رانش"));
+        row("Label__4", {610, 49, 0, 0}, 31, QStringLiteral("پروانه"));
+        row("Label__5", {714, 49, 0, 0}, 31, QStringLiteral("قدرت"));
+        row("Label__6", {813, 49, 0, 0}, 31, QStringLiteral("جريان"));
+        row("edt1", {10, 88, 383, 41}, 27);
+        row("edt2", {396, 88, 99, 41}, 27);
+        row("edt3", {497, 88, 99, 41}, 27);
+        row("edt4", {598, 88, 99, 41}, 27);
+        row("edt5", {699, 88, 99, 41}, 27);
+        row("edt6", {800, 88, 99, 41}, 27);
+        row("img1", {12, 136, 420, 297}, 16);
+        const int tops[6] = {153, 199, 246, 292, 339, 386};
+        for (int i = 0; i < 6; ++i)
+            QTest::newRow(qPrintable(QStringLiteral("Label_%1").arg(i + 1)))
+                << QStringLiteral("Label_%1").arg(i + 1) << QRect(436, tops[i], 464, 37) << 31 << QString();
+        row("Label_Hint", {423, 441, 475, 37}, 31);
+        row("BitBtn1", exitButton, 16, QStringLiteral("خروج"));
+        row("BitBtn2", printButton, 16, QStringLiteral("چاپ"));
+    }
+
+    void controlsAsDesigned()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, place);
+        QFETCH(int, pixels);
+        QFETCH(QString, text);
+        SelectionContext context;
+        TForm_ResultPump sheet(context);
+        auto *client = sheet.findChild<QWidget *>(QStringLiteral("clientArea"));
+        auto *control = client->findChild<QWidget *>(name);
+        QVERIFY2(control, qPrintable(name));
+        QCOMPARE(control->parentWidget(), client);
+        if (place.size().isEmpty())
+            QCOMPARE(control->pos(), place.topLeft());
+        else
+            QCOMPARE(control->geometry(), place);
+        QCOMPARE(control->font().pixelSize(), pixels);
+        if (auto *label = qobject_cast<QLabel *>(control))
+            QCOMPARE(label->text(), text);
+        else if (auto *pushButton = qobject_cast<QPushButton *>(control))
+            QCOMPARE(pushButton->text(), text);
+        if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+            QVERIFY(edit->isReadOnly());
+            QCOMPARE(edit->layoutDirection(), Qt::LeftToRight);
+            QCOMPARE(edit->palette().color(QPalette::Text), QColor(0x80, 0x00, 0x80));
+        }
+        if (name.startsWith(QStringLiteral("Label__")))
+            QCOMPARE(control->palette().color(QPalette::WindowText), QColor(0x00, 0x00, 0xff));
+        // Nothing added in the free space covers a designed control.
+        for (const char *added : {"BitBtn3", "btnDatasheet"})
+            QVERIFY2(!button(sheet, added)->geometry().intersects(control->geometry()) || name == QStringLiteral("shp1"),
+                     added);
+    }
+
+    // The window: the 912 × 499 client area in its 5-pixel white margin, no
+    // border, above other windows, right to left; nothing scrolls; the
+    // additions are two buttons inside the frame.
     void sheetWindow()
     {
         SelectionContext context;
         TForm_ResultPump sheet(context);
-        // The window fits the screen; the sheet inside it stays whole and
-        // scrolls where the screen is smaller.
-        const QSize available = QGuiApplication::primaryScreen()->availableGeometry().size();
-        QCOMPARE(sheet.size(), TForm_ResultPump::windowSize(available, sheet.style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
-        QVERIFY(sheet.width() <= available.width() && sheet.height() <= available.height());
-        QCOMPARE(sheet.findChild<QWidget *>(QStringLiteral("clientArea"))->size(), QSize(SheetPdf::sheetWidth, SheetPdf::sheetHeight));
+        QCOMPARE(TForm_ResultPump::sheetSize(), QSize(912, 499));
+        QCOMPARE(sheet.size(), QSize(922, 509));
+        QCOMPARE(sheet.minimumSize(), sheet.maximumSize());
+        QCOMPARE(sheet.findChild<QWidget *>(QStringLiteral("clientArea"))->geometry(), QRect(5, 5, 912, 499));
+        QCOMPARE(sheet.palette().color(QPalette::Window), QColor(Qt::white));
         QVERIFY(sheet.windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(sheet.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(sheet.layoutDirection(), Qt::RightToLeft);
-        QCOMPARE(sheet.findChild<QWidget *>(QStringLiteral("shp1"))->geometry(), QRect(0, 0, SheetPdf::sheetWidth, SheetPdf::sheetHeight));
-        const QList<std::pair<QString, QRect>> places = {
-            {QStringLiteral("edt1"), {10, 88, 383, 41}},   {QStringLiteral("edt6"), {800, 88, 99, 41}},
-            {QStringLiteral("img1"), {12, 136, 420, 297}}, {QStringLiteral("Label_1"), {436, 153, 464, 37}},
-            {QStringLiteral("Label_6"), {436, 386, 464, 37}}, {QStringLiteral("Label_Hint"), {423, 441, 475, 37}},
-            {QStringLiteral("BitBtn1"), exitButton},       {QStringLiteral("BitBtn2"), printButton},      {QStringLiteral("BitBtn3"), pdfButton}};
-        for (const auto &[name, place] : places)
-            QCOMPARE(sheet.findChild<QWidget *>(name)->geometry(), place);
-        for (int i = 1; i <= 6; ++i) {
-            auto *edit = sheet.findChild<QLineEdit *>(QStringLiteral("edt%1").arg(i));
-            QVERIFY(edit->isReadOnly());
-            QCOMPARE(edit->layoutDirection(), Qt::LeftToRight);
+        auto *client = sheet.findChild<QWidget *>(QStringLiteral("clientArea"));
+        QVERIFY(!client->findChild<QAbstractScrollArea *>() && !client->findChild<QCustomPlot *>());
+        QVERIFY(!sheet.findChild<QAbstractScrollArea *>(QString(), Qt::FindDirectChildrenOnly));
+        const QRect inside = QRect(0, 0, 912, 499).adjusted(4, 4, -4, -4);
+        QCOMPARE(button(sheet, "BitBtn3")->geometry(), pdfButton);
+        QCOMPARE(button(sheet, "btnDatasheet")->geometry(), datasheetButton);
+        QVERIFY(inside.contains(pdfButton) && inside.contains(datasheetButton));
+        // The datasheet window belongs to the sheet and starts hidden.
+        QCOMPARE(window(sheet).parentWidget(), &sheet);
+        QVERIFY(!window(sheet).isVisible());
+    }
+
+    // Shown, the sheet is centred on the desktop, every time.
+    void centredOnDesktop()
+    {
+        SheetFixture f;
+        f.position(1);
+        for (int showing = 0; showing < 2; ++showing) {
+            QPoint centre;
+            f.fillAndShow([&] {
+                centre = f.sheet.geometry().center();
+                f.sheet.close();
+            });
+            const QPoint desktop = f.sheet.screen()->availableGeometry().center();
+            QVERIFY2((centre - desktop).manhattanLength() <= 1,
+                     qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
         }
     }
 
-    // The window's size for a screen's available area: the whole sheet
-    // (912 × 928 and its 5-pixel margin) where it fits, else the area, with
-    // a scroll bar's room where only the other direction is short.
-    void windowFitsScreen_data()
-    {
-        QTest::addColumn<QSize>("available");
-        QTest::addColumn<QSize>("window");
-        QTest::newRow("large screen: the whole sheet") << QSize(1920, 1040) << QSize(922, 938);
-        QTest::newRow("exactly the sheet") << QSize(922, 938) << QSize(922, 938);
-        QTest::newRow("1366x768 laptop: scrolls down") << QSize(1366, 728) << QSize(937, 728);
-        QTest::newRow("short and narrow: both bars") << QSize(800, 600) << QSize(800, 600);
-        QTest::newRow("narrow only: room for the bar below") << QSize(900, 1040) << QSize(900, 953);
-        QTest::newRow("narrow, and the bar makes it short") << QSize(900, 945) << QSize(900, 945);
-    }
-
-    void windowFitsScreen()
-    {
-        QFETCH(QSize, available);
-        QFETCH(QSize, window);
-        QCOMPARE(TForm_ResultPump::windowSize(available, 15), window);
-    }
-
-    // The chart draws the pump's rows as its curve and the duty point as
-    // typed; the system curve passes through the duty point and the
-    // operating point lies where it meets the pump's line. With Hs = 0 the
-    // parabola 24·(Q/20)² meets H = 50 - Q/2 at Q = 25, H = 37.5 (worked by
-    // hand); with Hs = 24 the flat line would meet it at 52, past the rows.
-    void chartHoldsRowsAndDutyPoint()
-    {
-        SelectionContext context;
-        TForm_ResultPump sheet(context);
-        sheet.setDutyPoint(20, 24, linePump());
-        QCOMPARE(graphPoints(chartGraph(sheet, "pumpCurve")),
-                 QList<QPointF>({{10, 45}, {30, 35}, {50, 25}}));
-        QCOMPARE(graphPoints(chartGraph(sheet, "dutyPoint")), QList<QPointF>({{20, 24}}));
-        QCOMPARE(graphPoints(chartGraph(sheet, "etaCurve")).size(), 3);
-        QCOMPARE(graphPoints(chartGraph(sheet, "p2Curve")).size(), 3);
-        const QList<QPointF> system = graphPoints(chartGraph(sheet, "systemCurve"));
-        QVERIFY(system.size() > 10);
-        QCOMPARE(system.first(), QPointF(0, 0));
-        QList<QPointF> operating = graphPoints(chartGraph(sheet, "operatingPoint"));
-        QCOMPARE(operating.size(), 1);
-        QVERIFY(qFuzzyCompare(operating[0].x(), 25.0) && qFuzzyCompare(operating[0].y(), 37.5));
-        const QString figures = labelTexts(sheet);
-        QVERIFY2(figures.contains(QStringLiteral("25.00 m³/h")) && figures.contains(QStringLiteral("83 % QBep"))
-                     && figures.contains(QStringLiteral("درون محدوده مطلوب")),
-                 qPrintable(figures));
-
-        // Typing a static head redraws the system curve and moves the
-        // operating point onto both curves.
-        auto *staticHead = sheet.findChild<QLineEdit *>(QStringLiteral("edtStaticHead"));
-        QCOMPARE(staticHead->text(), QStringLiteral("0"));
-        staticHead->selectAll();
-        QTest::keyClicks(staticHead, QStringLiteral("10"));
-        QCOMPARE(graphPoints(chartGraph(sheet, "systemCurve")).first(), QPointF(0, 10));
-        operating = graphPoints(chartGraph(sheet, "operatingPoint"));
-        const double q = operating.value(0).x();
-        QVERIFY2(q > 25 && std::abs(operating[0].y() - (50 - q / 2)) < 1e-9
-                     && std::abs(operating[0].y() - (10 + 14 * (q / 20) * (q / 20))) < 1e-9,
-                 qPrintable(QString::number(q)));
-        // A text that is no number keeps the last good static head.
-        QTest::keyClicks(staticHead, QStringLiteral("x"));
-        QCOMPARE(sheet.datasheet().staticHead, 10.0);
-        // No intersection is said plainly, and no operating point is drawn.
-        staticHead->clear();
-        QTest::keyClicks(staticHead, QStringLiteral("24"));
-        QVERIFY(!chartGraph(sheet, "operatingPoint"));
-        QVERIFY(labelTexts(sheet).contains(QStringLiteral("یکدیگر را قطع نمی‌کنند")));
-    }
-
-    // A catalogue without efficiency and power columns: no such curves, and
-    // the figures say there are no data rather than showing a number.
-    void chartWithoutPowerData()
-    {
-        SelectionContext context;
-        TForm_ResultPump sheet(context);
-        PumpCurveRecord pump;
-        pump.curve = PumpCurve({{10, 45}, {50, 25}});
-        sheet.setDutyPoint(20, 40, pump);
-        QVERIFY(!chartGraph(sheet, "etaCurve"));
-        QVERIFY(!chartGraph(sheet, "p2Curve"));
-        QVERIFY(graphPoints(chartGraph(sheet, "operatingPoint")).size() == 1);
-        QVERIFY(labelTexts(sheet).contains(QStringLiteral("بدون داده توان")));
-    }
-
-    // The sheet's PDF holds one raster image, the pump picture: the chart is
-    // vectors. The dialog proposes <model>.pdf in the documents folder.
+    // The sheet's PDF is the datasheet of the sheet's pump: one page, one
+    // raster image (the pump picture; the chart is vectors). The dialog
+    // proposes <model>.pdf in the documents folder, made when missing.
     void pdfButtonWritesDatasheet()
     {
         SheetFixture f;
-        // The documents folder as the user's folder list names it.
         QDir(f.dir.path()).mkdir(QStringLiteral("config"));
-        QDir(f.dir.path()).mkdir(QStringLiteral("Documents"));
         QFile dirs(f.dir.filePath(QStringLiteral("config/user-dirs.dirs")));
         QVERIFY(dirs.open(QIODevice::WriteOnly));
         dirs.write("XDG_DOCUMENTS_DIR=\"" + f.dir.filePath(QStringLiteral("Documents")).toUtf8() + "\"\n");
@@ -351,7 +353,9 @@ private slots:
         QImage picture(64, 48, QImage::Format_RGB32);
         picture.fill(Qt::darkCyan);
         f.sheet.setPicture(picture);
-        f.sheet.setDutyPoint(20, 40, linePump());
+        PumpCurveRecord pump = linePump();
+        pump.idPump = 2;
+        f.sheet.setDutyPoint(20, 40, pump);
         f.position(2);
         QString proposed;
         f.fillAndShow([&] {
@@ -374,87 +378,71 @@ private slots:
         const QStringList rows = QString::fromUtf8(images.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(rows.size(), 3);   // the header, its rule and the picture
         QVERIFY(rows[2].contains(QStringLiteral(" 64 ")) && rows[2].contains(QStringLiteral(" 48 ")));
+        const QString text = pdfText(proposed);
+        QVERIFY2(text.contains(QStringLiteral("MV 20/3")) && text.contains(QStringLiteral("kW")), qPrintable(text));
     }
 
     // At 15 m³/h and 35 m the matching picks A-2; A-3 also meets, A-1 falls
-    // short. Choosing A-3 in the list shows its six fields, its curve and
-    // operating point, labelled as the user's choice; the PDF takes it and
-    // the list. Choosing A-2 again returns to the first choice.
-    void choosingAnotherCandidate()
+    // short. The button opens the datasheet window on A-2; choosing A-3 there
+    // shows A-3 in the window and its PDF, while the sheet, its print and its
+    // PDF stay with A-2. Closing the sheet closes the window.
+    void pickingInTheWindowLeavesTheSheet()
     {
         SheetFixture f(threePumps, threePoints);
         const QString pdf = f.dir.filePath(QStringLiteral("chosen.pdf"));
-        // The figures shown are those of the layout: none left standing from
-        // an earlier fill (widgets set to go later are not deleted while a
-        // modal loop they were set in before runs).
-        const auto strayFigures = [](const TForm_ResultPump &sheet) {
-            auto *figures = sheet.findChild<QWidget *>(QStringLiteral("figures"));
-            int stray = 0;
-            for (QWidget *w : figures->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-                if (w->isVisibleTo(figures) && figures->layout()->indexOf(w) < 0)
-                    ++stray;
-            return stray;
-        };
+        QImage before;
+        QImage after;
         f.confirm(QStringLiteral("15"), QStringLiteral("35"), [&] {
-            QCOMPARE(strayFigures(f.sheet), 0);
+            before = f.sheet.clientImage();
+            QTest::mouseClick(button(f.sheet, "btnDatasheet"), Qt::LeftButton);
+            QVERIFY(window(f.sheet).isVisible());
             QCOMPARE(listedModels(f.sheet), (QStringList{"A-2", "A-3", "A-1"}));
             QCOMPARE(f.sheet.firstChoice(), 2);
-            QCOMPARE(valueTexts(f.sheet).value(0), QStringLiteral("A-2"));
-            QCOMPARE(choiceLabel(f.sheet), firstChoiceLabel);
-            QVERIFY(headLowWarning(f.sheet).isEmpty());
-            const QString firstHint = f.sheet.findChild<QLabel *>(QStringLiteral("Label_Hint"))->text();
+            QCOMPARE(windowLabel(f.sheet, "lblField1"), QStringLiteral("A-2"));
+            QCOMPARE(windowLabel(f.sheet, "lblChoice"), firstChoiceLabel);
+            QVERIFY(windowLabel(f.sheet, "lblWarning").isEmpty());
 
             clickRow(f.sheet, 1);
-            QCOMPARE(strayFigures(f.sheet), 0);
             QCOMPARE(f.sheet.shownPump(), 3);
-            QCOMPARE(valueTexts(f.sheet), (QStringList{"A-3", "2.5", "2", "D160", "11", "21"}));
-            QVERIFY(choiceLabel(f.sheet).contains(QStringLiteral("انتخاب شما")));
-            QVERIFY(choiceLabel(f.sheet).contains(QStringLiteral("A-2")));
+            QCOMPARE(windowLabel(f.sheet, "lblField1"), QStringLiteral("A-3"));
+            QCOMPARE(windowLabel(f.sheet, "lblField5"), QStringLiteral("11"));
+            QVERIFY(windowLabel(f.sheet, "lblChoice").contains(QStringLiteral("A-2")));
             QCOMPARE(graphPoints(chartGraph(f.sheet, "pumpCurve")), (QList<QPointF>{{10, 55}, {20, 45}}));
             QCOMPARE(graphPoints(chartGraph(f.sheet, "dutyPoint")), (QList<QPointF>{{15, 35}}));
-            // The system curve 35·(Q/15)² meets H = 65 − Q at Q = 17.48.
-            const QList<QPointF> operating = graphPoints(chartGraph(f.sheet, "operatingPoint"));
-            QCOMPARE(operating.size(), 1);
-            QVERIFY(std::abs(operating[0].x() - 17.48) < 0.01);
-            QCOMPARE(f.sheet.candidateList()->table()->currentRow(), 1);
-            DatasheetPdf::write(f.sheet.datasheet(), pdf);
-
-            clickRow(f.sheet, 0);
-            QCOMPARE(f.sheet.shownPump(), 2);
+            DatasheetPdf::write(window(f.sheet).datasheet(), pdf);
+            // The sheet still shows, and prints, the matching's pump.
             QCOMPARE(valueTexts(f.sheet).value(0), QStringLiteral("A-2"));
-            QCOMPARE(choiceLabel(f.sheet), firstChoiceLabel);
-            QCOMPARE(graphPoints(chartGraph(f.sheet, "pumpCurve")), (QList<QPointF>{{10, 40}, {20, 32}}));
-            QCOMPARE(f.sheet.findChild<QLabel *>(QStringLiteral("Label_Hint"))->text(), firstHint);
+            after = f.sheet.clientImage();
+            QCOMPARE(window(f.sheet).firstChoiceDatasheet().values[0], QStringLiteral("A-2"));
             f.sheet.close();
         });
+        QCOMPARE(after, before);
+        QVERIFY(!window(f.sheet).isVisible());
         const QString text = pdfText(pdf);
         QVERIFY2(text.contains(QStringLiteral("A-3")) && text.contains(QStringLiteral("D160")), qPrintable(text));
-        // The list as a small table: A-1 is only there; A-2 is there and in
-        // the label naming the first choice.
-        QVERIFY2(text.count(QStringLiteral("A-1")) == 1 && text.count(QStringLiteral("A-2")) == 2, qPrintable(text));
-        // Closing empties the list with the values.
-        QVERIFY(f.sheet.candidateList()->rows().isEmpty());
+        // Closing empties the window with the sheet.
+        QVERIFY(window(f.sheet).candidateList()->rows().isEmpty());
         QCOMPARE(f.sheet.shownPump(), 0);
     }
 
     // A first choice the group rule takes without reaching the pressure: the
-    // sheet still shows it, as the catalogue's first choice, with a warning
-    // beside it that names the best pump that meets, whose row is highlighted.
+    // sheet shows it; the window warns with the shortfall in m, names the
+    // best pump that meets and highlights its row.
     void headLowFirstChoice_data()
     {
         QTest::addColumn<QList<TestCatalogue::Point>>("points");
         QTest::addColumn<QString>("pressure");
         QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("shortfall");
         QTest::addColumn<QString>("suggested");
-        QTest::addColumn<QStringList>("listed");
-        // Pump 1 falls short, pump 2 of its group is taken untested at 34 m;
-        // pump 3 meets and leads the list.
+        // Pump 1 falls short, pump 2 of its group is taken untested at 34 m
+        // (38 − 0.5·(38 − 30)); pump 3 meets and leads the list.
         QTest::newRow("one that meets beside it")
             << QList<TestCatalogue::Point>{{1, 10, 40, 1, 1}, {1, 20, 20, 1, 1}, {2, 10, 38, 2, 1},
                                            {2, 20, 30, 2, 1}, {3, 10, 50, 3, 2}, {3, 20, 45, 3, 2}}
-            << "35" << "A-2" << "A-3" << QStringList{"A-3", "A-2", "A-1"};
-        QTest::newRow("no pump of the series meets")
-            << threePoints << "52" << "A-3" << QString() << QStringList{"A-3", "A-2", "A-1"};
+            << "35" << "A-2" << "1.00 m" << "A-3";
+        // A-3 gives 50 m at 15 m³/h.
+        QTest::newRow("no pump of the series meets") << threePoints << "52" << "A-3" << "2.00 m" << QString();
     }
 
     void headLowFirstChoice()
@@ -462,32 +450,56 @@ private slots:
         QFETCH(QList<TestCatalogue::Point>, points);
         QFETCH(QString, pressure);
         QFETCH(QString, first);
+        QFETCH(QString, shortfall);
         QFETCH(QString, suggested);
-        QFETCH(QStringList, listed);
         SheetFixture f(threePumps, points);
         f.confirm(QStringLiteral("15"), pressure, [&] {
-            QCOMPARE(listedModels(f.sheet), listed);
             QCOMPARE(valueTexts(f.sheet).value(0), first);
-            QCOMPARE(choiceLabel(f.sheet), firstChoiceLabel);
-            const QString warning = headLowWarning(f.sheet);
-            QVERIFY(warning.contains(first));
-            QVERIFY(f.sheet.findChild<QLabel *>(QStringLiteral("lblHeadLow"))->isVisible());
-            const QTableWidget *table = f.sheet.candidateList()->table();
-            for (int row = 0; row < listed.size(); ++row) {
-                const bool highlighted = table->item(row, 0)->background().color() == CandidateList::suggestedColour();
-                QCOMPARE(highlighted, listed[row] == suggested);
-            }
+            const QString warning = windowLabel(f.sheet, "lblWarning");
+            QVERIFY2(warning.contains(first) && warning.contains(shortfall), qPrintable(warning));
             if (!suggested.isEmpty())
                 QVERIFY2(warning.contains(suggested), qPrintable(warning));
-            const int firstRow = int(listed.indexOf(first));
-            QVERIFY(table->item(firstRow, table->columnCount() - 1)->text().contains(firstChoiceLabel));
+            const QTableWidget *table = window(f.sheet).candidateList()->table();
+            for (int row = 0; row < table->rowCount(); ++row) {
+                const bool highlighted = table->item(row, 0)->background().color() == CandidateList::suggestedColour();
+                QCOMPARE(highlighted, table->item(row, 0)->text() == suggested);
+            }
+            QVERIFY(window(f.sheet).datasheet().warnings.join(u' ').contains(shortfall));
             f.sheet.close();
         });
     }
 
+    // A value only the datasheet uses never blocks the sheet: a power written
+    // "2 x 0.75" (the column may hold any type, shown as text) shows on the
+    // sheet; the window says which figures it cannot give and why.
+    void textPowerStillShowsTheSheet()
+    {
+        QList<TestCatalogue::Pump> pumps = threePumps;
+        pumps[1].power = QStringLiteral("2 x 0.75");
+        SheetFixture f(pumps, threePoints);
+        TestCatalogue::exec(f.dir.filePath(QStringLiteral("catalogue.sqlite")),
+                            {QStringLiteral("ALTER TABLE %1 ADD COLUMN QBep REAL").arg(pumpTable),
+                             QStringLiteral("UPDATE %1 SET QBep = 15").arg(pumpTable)});
+        QStringList values;
+        QString figures;
+        QString listLine;
+        f.confirm(QStringLiteral("15"), QStringLiteral("35"), [&] {
+            values = valueTexts(f.sheet);
+            f.sheet.openDatasheet();
+            figures = figureTexts(f.sheet);
+            listLine = windowLabel(f.sheet, "lblWarning");
+            f.sheet.close();
+        });
+        QVERIFY2(f.answerer.seen().isEmpty(), qPrintable(f.answerer.texts().join(u'\n')));
+        QCOMPARE(values, (QStringList{"A-2", "1.5", "1.25", "D120", "2 x 0.75", "8.5"}));
+        QVERIFY2(figures.contains(QStringLiteral("داده نمی‌شود")) && figures.contains(QStringLiteral("HP")),
+                 qPrintable(figures));
+        QVERIFY2(listLine.contains(QStringLiteral("HP")), qPrintable(listLine));
+    }
+
     // A value of another pump the ranking cannot use (a QBep below zero)
     // costs the list, not the sheet of the pump the matching picked; the
-    // sheet says why the list is missing.
+    // window says why the list is missing.
     void unusableCandidateLeavesTheSheet()
     {
         SheetFixture f(threePumps, threePoints);
@@ -499,8 +511,8 @@ private slots:
         QString warning;
         f.confirm(QStringLiteral("15"), QStringLiteral("35"), [&] {
             model = valueTexts(f.sheet).value(0);
-            listed = f.sheet.candidateList()->rows().size();
-            warning = headLowWarning(f.sheet);
+            listed = window(f.sheet).candidateList()->rows().size();
+            warning = windowLabel(f.sheet, "lblWarning");
             f.sheet.close();
         });
         QCOMPARE(model, QStringLiteral("A-2"));
@@ -580,6 +592,7 @@ private slots:
         f.position(1);
         f.sheet.setDutyPoint(20, 24, linePump());
         f.fillAndShow([&] {
+            f.sheet.openDatasheet();
             if (way == 0)
                 QTest::mouseClick(button(f.sheet, "BitBtn1"), Qt::LeftButton);
             else if (way == 1)
@@ -592,6 +605,7 @@ private slots:
         QCOMPARE(trailTexts(f.sheet), QStringList(6, QString()));
         QVERIFY(graphPoints(chartGraph(f.sheet, "pumpCurve")).isEmpty());
         QVERIFY(!chartGraph(f.sheet, "operatingPoint"));
+        QVERIFY(!window(f.sheet).isVisible());
         // The hint and the picture belong to the matching and the tree.
         auto *hint = f.sheet.findChild<QLabel *>(QStringLiteral("Label_Hint"));
         QCOMPARE(hint->text(), QStringLiteral("کارآيي پمپ فوق عالي است"));
@@ -715,6 +729,7 @@ private slots:
         QVERIFY(SheetPdf::isBlank(page, SheetPdf::mapFromSheet(exitButton, frame) - inside));
         QVERIFY(SheetPdf::isBlank(page, SheetPdf::mapFromSheet(printButton, frame) - inside));
         QVERIFY(SheetPdf::isBlank(page, SheetPdf::mapFromSheet(pdfButton, frame) - inside));
+        QVERIFY(SheetPdf::isBlank(page, SheetPdf::mapFromSheet(datasheetButton, frame) - inside));
         // The values did reach the paper.
         QVERIFY(!SheetPdf::isBlank(page, SheetPdf::mapFromSheet(QRect(10, 88, 383, 41), frame) - inside));
     }

@@ -1,0 +1,663 @@
+#include "pumpdatasheetwindow.h"
+
+#include "candidatelist.h"
+#include "catalogueconnection.h"
+#include "datasheetpdf.h"
+#include "dataset.h"
+#include "dutypointentry.h"
+#include "efficiencyhint.h"
+#include "messagebox.h"
+#include "numbertext.h"
+#include "platformerror.h"
+#include "pumpchart.h"
+#include "pumpranking.h"
+#include "statements.h"
+#include "windowplace.h"
+
+#include <qcustomplot.h>
+
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QColor blue(0x00, 0x00, 0xff);
+const QColor purple(0x80, 0x00, 0x80);
+const QColor warningRed(0xc0, 0x00, 0x00);
+
+const QString cFirstChoiceLabel = QStringLiteral("انتخاب اول کاتالوگ");
+// The user's choice, naming the first choice it stands in for.
+const QString cUserChoiceLabel = QStringLiteral("انتخاب شما، نه انتخاب اول کاتالوگ (انتخاب اول: %1)");
+
+QFont pixelFont(int pixels, bool bold = false)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+void setTextColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+QLabel *label(QWidget *parent, const QString &text, int pixels, const QColor &colour, bool bold = false)
+{
+    auto *l = new QLabel(text, parent);
+    l->setFont(pixelFont(pixels, bold));
+    setTextColour(l, QPalette::WindowText, colour);
+    return l;
+}
+
+// Persian text at the right, anything else (figures, model names) at the left
+// of its cell and left to right.
+void alignByText(QLabel *l)
+{
+    const bool persian = l->text().isRightToLeft();
+    l->setAlignment((persian ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter);
+    l->setLayoutDirection(persian ? Qt::RightToLeft : Qt::LeftToRight);
+}
+
+// The figures a pump's curve gives without the pump table's catalogue row
+// flags: which optional columns its rows carry.
+PumpCurveRecord recordOf(const SeriesPump &p)
+{
+    PumpCurveRecord r;
+    r.idPump = p.idPump;
+    r.curve = p.curve;
+    r.rating = p.rating;
+    for (const CurvePoint &point : p.curve.points()) {
+        r.hasEta = r.hasEta || point.eta.has_value();
+        r.hasP2 = r.hasP2 || point.p2.has_value();
+        r.hasNpshr = r.hasNpshr || point.npshr.has_value();
+    }
+    return r;
+}
+
+} // namespace
+
+PumpDatasheetWindow::PumpDatasheetWindow(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("PumpDatasheetWindow"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("برگه مهندسی پمپ"));
+    setLayoutDirection(Qt::RightToLeft);
+    setFont(pixelFont(13));
+    setAutoFillBackground(true);
+    setTextColour(this, QPalette::Window, Qt::white);
+    setMinimumSize(900, 600);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(10, 8, 10, 8);
+    outer->setSpacing(4);
+
+    m_title = label(this, {}, 18, Qt::black, true);
+    m_title->setObjectName(QStringLiteral("lblTitle"));
+    m_choice = label(this, {}, 13, Qt::black, true);
+    m_choice->setObjectName(QStringLiteral("lblChoice"));
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addWidget(m_title);
+    titleRow->addStretch(1);
+    titleRow->addWidget(m_choice);
+    outer->addLayout(titleRow);
+
+    // The six fields as on the result sheet, each heading with its unit.
+    auto *fields = new QGridLayout;
+    fields->setHorizontalSpacing(12);
+    fields->setVerticalSpacing(0);
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        QLabel *heading = label(this, Datasheet::headingWithUnit(i), 13, blue, true);
+        heading->setObjectName(QStringLiteral("lblFieldHeading%1").arg(i + 1));
+        QLabel *value = label(this, {}, 15, purple, true);
+        value->setObjectName(QStringLiteral("lblField%1").arg(i + 1));
+        value->setLayoutDirection(Qt::LeftToRight);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        fields->addWidget(heading, 0, int(i));
+        fields->addWidget(value, 1, int(i));
+        fields->setColumnStretch(int(i), i == 0 ? 3 : 1);
+        m_fields[i] = value;
+    }
+    outer->addLayout(fields);
+
+    m_warning = label(this, {}, 13, warningRed, true);
+    m_warning->setObjectName(QStringLiteral("lblWarning"));
+    m_warning->setWordWrap(true);
+    m_warning->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    outer->addWidget(m_warning);
+
+    // The figures at the right (the window reads right to left), the chart
+    // taking the rest.
+    auto *middle = new QHBoxLayout;
+    middle->setSpacing(10);
+    auto *side = new QWidget(this);
+    side->setObjectName(QStringLiteral("sidePanel"));
+    side->setFixedWidth(380);
+    auto *sideLayout = new QVBoxLayout(side);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    sideLayout->setSpacing(3);
+    auto *staticRow = new QHBoxLayout;
+    QLabel *staticLabel = label(side, QStringLiteral("ارتفاع استاتیک (m)"), 13, Qt::black, true);
+    m_staticHeadBox = new QLineEdit(side);
+    m_staticHeadBox->setObjectName(QStringLiteral("edtStaticHead"));
+    m_staticHeadBox->setLayoutDirection(Qt::LeftToRight);
+    m_staticHeadBox->setFont(pixelFont(14));
+    m_staticHeadBox->setFixedWidth(90);
+    m_staticHeadBox->setPlaceholderText(QStringLiteral("m"));
+    m_staticHeadBox->setToolTip(
+        QStringLiteral("ارتفاع + فشار پسماند − فشار ورودی، به متر؛ منحنی سیستم از آن تا نقطه کار بالا می‌رود."));
+    connect(m_staticHeadBox, &QLineEdit::textEdited, this, &PumpDatasheetWindow::staticHeadEdited);
+    staticRow->addWidget(staticLabel);
+    staticRow->addWidget(m_staticHeadBox);
+    staticRow->addStretch(1);
+    sideLayout->addLayout(staticRow);
+    m_staticHeadLine = label(side, {}, 12, warningRed);
+    m_staticHeadLine->setObjectName(QStringLiteral("lblStaticHead"));
+    m_staticHeadLine->setWordWrap(true);
+    m_staticHeadLine->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    sideLayout->addWidget(m_staticHeadLine);
+    m_figures = new QWidget(side);
+    m_figures->setObjectName(QStringLiteral("figures"));
+    m_figureGrid = new QGridLayout(m_figures);
+    m_figureGrid->setContentsMargins(0, 0, 0, 0);
+    m_figureGrid->setHorizontalSpacing(8);
+    m_figureGrid->setVerticalSpacing(2);
+    sideLayout->addWidget(m_figures);
+    sideLayout->addStretch(1);
+    middle->addWidget(side);
+
+    m_chart = new QCustomPlot(this);
+    m_chart->setObjectName(QStringLiteral("pumpChart"));
+    m_chart->setLayoutDirection(Qt::LeftToRight);
+    m_chart->setMinimumSize(600, 360);
+    m_chart->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    middle->addWidget(m_chart, 1);
+    outer->addLayout(middle, 1);
+
+    m_listBasisLine = label(this, {}, 12, Qt::black, true);
+    m_listBasisLine->setObjectName(QStringLiteral("lblListBasis"));
+    m_listBasisLine->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    outer->addWidget(m_listBasisLine);
+    m_candidates = new CandidateList(this);
+    m_candidates->setFixedHeight(150);
+    {
+        QTableWidget *table = m_candidates->table();
+        table->setFont(pixelFont(12));
+        table->setFocusPolicy(Qt::ClickFocus);
+        table->horizontalHeader()->setFont(pixelFont(11));
+        table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+        table->setWordWrap(false);
+        table->setTextElideMode(Qt::ElideLeft);
+    }
+    connect(m_candidates, &CandidateList::candidateChosen, this,
+            [this](const Candidate &c) { showCandidate(c.idPump); });
+    outer->addWidget(m_candidates);
+
+    auto *bottom = new QHBoxLayout;
+    m_note = label(this, {}, 11, QColor(0x55, 0x55, 0x55));
+    m_note->setObjectName(QStringLiteral("lblDataNote"));
+    m_note->setWordWrap(true);
+    bottom->addWidget(m_note, 1);
+    const auto button = [this, bottom](const char *name, const QString &text) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setMinimumWidth(90);
+        bottom->addWidget(b);
+        return b;
+    };
+    m_pdf = button("btnPdf", QStringLiteral("PDF"));
+    m_print = button("btnPrint", QStringLiteral("چاپ"));
+    m_close = button("btnClose", QStringLiteral("بستن"));
+    outer->addLayout(bottom);
+    connect(m_pdf, &QPushButton::clicked, this, &PumpDatasheetWindow::savePdf);
+    connect(m_print, &QPushButton::clicked, this, &PumpDatasheetWindow::printPreview);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::close);
+
+    resize(windowSize(QSize()));
+    WindowPlace::keep(this, WindowPlace::First::ScreenCentre);
+    refresh();
+}
+
+QSize PumpDatasheetWindow::windowSize(const QSize &available)
+{
+    const QSize wanted(1240, 820);
+    if (!available.isValid())
+        return wanted;
+    // Room for the window manager's frame and a panel.
+    return QSize(std::clamp(available.width() - 40, 900, wanted.width()),
+                 std::clamp(available.height() - 60, 600, wanted.height()));
+}
+
+void PumpDatasheetWindow::showEvent(QShowEvent *event)
+{
+    if (const QScreen *desktop = screen())
+        resize(windowSize(desktop->availableGeometry().size()));
+    QDialog::showEvent(event);
+}
+
+void PumpDatasheetWindow::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    // The legend takes as many entries to a row as the new width gives room for.
+    PumpChart::build(*m_chart, m_sheet);
+    m_chart->replot();
+}
+
+void PumpDatasheetWindow::load(CatalogueConnection &connection, const QString &table, const QString &flowText,
+                               const QString &pressureText, qint64 idPump)
+{
+    bool flowOk = false;
+    bool pressureOk = false;
+    const double flow = NumberText::tryParseUserFloat(flowText, &flowOk);
+    const double pressure = NumberText::tryParseUserFloat(pressureText, &pressureOk);
+    const CatalogueConnection::ReadTransaction read(connection);
+
+    Page first;
+    first.pump.idPump = idPump;
+    try {
+        first.pump = PumpCurveReader::read(connection, table, idPump);
+    } catch (const PlatformError &error) {
+        first.curveError = error.message();
+    }
+    const QString note = Datasheet::readDataNote(connection);
+
+    m_sheet = Datasheet();
+    m_sheet.dutyFlow = flowOk ? flow : qQNaN();
+    m_sheet.dutyHead = pressureOk ? pressure : qQNaN();
+    m_sheet.dataNote = note;
+    m_sheet.date = QDate::currentDate();
+    m_staticHead.reset();
+    m_staticHeadBox->clear();
+    m_staticHeadLine->clear();
+    setTextColour(m_staticHeadBox, QPalette::Text, Qt::black);
+    m_series.reset();
+    m_firstChoiceId = m_shownId = idPump;
+    m_listError.clear();
+
+    QList<Candidate> ranked;
+    QHash<qint64, Page> pages;
+    if (flowOk && pressureOk && std::isfinite(flow) && std::isfinite(pressure)) try {
+        m_series = SeriesCurves::read(connection, table);
+        // A pump's class is that of the catalogue flow the duty-point dialog
+        // brackets the typed flow with from below, as the matching rates it.
+        m_lowerFlow = flow;
+        if (!std::binary_search(m_series->flows.begin(), m_series->flows.end(), flow)) {
+            QString left;
+            QString right;
+            DutyPointEntry::bracketAmong(m_series->flows, flow, left, right);
+            if (!left.isEmpty())
+                m_lowerFlow = NumberText::parseUserFloat(left);
+        }
+        ranked = rank();
+        // What the window shows of every pump, read now, so that choosing one
+        // needs no catalogue and sees the state it was ranked on.
+        Dataset row(QStringLiteral("datasheetCandidate"), connection);
+        row.setSql(Statements::pumpRow(table));
+        static const char *const columns[6] = {"PumpModel", "M_In", "R_In", "Parvaneh", "HP", "A"};
+        for (const SeriesPump &p : m_series->pumps) {
+            row.open({p.idPump});
+            if (row.isEmpty())
+                continue;
+            Page page;
+            for (size_t i = 0; i < page.values.size(); ++i)
+                page.values[i] = row.fieldAsText(QLatin1String(columns[i]));
+            page.pump = recordOf(p);
+            pages.insert(p.idPump, page);
+        }
+        row.close();
+        row.releaseStatements();
+    } catch (const PlatformError &error) {
+        // A value of any pump of the series the ranking cannot use costs the
+        // list; the window says why it is missing.
+        m_series.reset();
+        ranked.clear();
+        pages.clear();
+        m_listError = error.message();
+    }
+    const std::array<QString, 6> values = pages.value(idPump).values;
+    first.values = values;
+    pages.insert(idPump, first);
+    const QString listError = m_listError;
+    setCandidates(ranked, pages);
+    m_listError = listError;
+    refresh();
+}
+
+// The one place the static head reaches the ranking. Today's ranking judges
+// every pump at the duty flow; once PumpRanking::rate takes the static head,
+// pass m_staticHead to it here, set rankedAt to it, and the list follows the
+// operating point as the figures do.
+QList<Candidate> PumpDatasheetWindow::rank() const
+{
+    QList<Candidate> ranked;
+    if (!m_series)
+        return ranked;
+    const std::optional<double> rankedAt = std::nullopt;   // the static head the ranking was given
+    for (const SeriesPump &p : m_series->pumps) {
+        Candidate c = PumpRanking::rate(p, m_series->table, m_sheet.dutyFlow, m_sheet.dutyHead, m_lowerFlow);
+        c.firstChoice = p.idPump == m_firstChoiceId;
+        ranked.append(c);
+    }
+    PumpRanking::sort(ranked);
+    const_cast<PumpDatasheetWindow *>(this)->m_listBasis =
+        rankedAt ? Datasheet::Basis::OperatingPoint : Datasheet::Basis::DutyFlow;
+    return ranked;
+}
+
+void PumpDatasheetWindow::setDutyPoint(double flow, double pressure, const PumpCurveRecord &pump,
+                                       const QString &dataNote)
+{
+    m_sheet = Datasheet();
+    m_sheet.dutyFlow = flow;
+    m_sheet.dutyHead = pressure;
+    m_sheet.dataNote = dataNote;
+    m_sheet.date = QDate::currentDate();
+    m_staticHead.reset();
+    m_staticHeadBox->clear();
+    m_staticHeadLine->clear();
+    m_series.reset();
+    m_listError.clear();
+    m_firstChoiceId = m_shownId = pump.idPump;
+    setCandidates({}, {{pump.idPump, Page{{}, pump, {}}}});
+}
+
+void PumpDatasheetWindow::setCandidates(const QList<Candidate> &ranked, const QHash<qint64, Page> &pages)
+{
+    m_ranked = ranked;
+    m_pages = pages;
+    for (const Candidate &c : ranked)
+        if (c.firstChoice)
+            m_firstChoiceId = c.idPump;
+    m_listError.clear();
+    m_candidates->setCandidates(ranked);
+    applyPage(m_firstChoiceId);
+    refresh();
+}
+
+void PumpDatasheetWindow::setSheet(const std::array<QString, 6> &values, const std::array<QString, 6> &trail,
+                                   const QImage &picture)
+{
+    m_pages[m_firstChoiceId].values = values;
+    if (m_pages[m_firstChoiceId].pump.idPump == 0)
+        m_pages[m_firstChoiceId].pump.idPump = m_firstChoiceId;
+    m_sheet.trail = trail;
+    m_sheet.picture = picture;
+    m_sheet.date = QDate::currentDate();
+    applyPage(m_shownId);
+    refresh();
+}
+
+void PumpDatasheetWindow::setStaticHead(std::optional<double> head)
+{
+    const QString text = head ? NumberText::formatGeneral(*head) : QString();
+    m_staticHeadBox->setText(text);
+    staticHeadEdited(text);
+}
+
+void PumpDatasheetWindow::staticHeadEdited(const QString &text)
+{
+    QString refusal;
+    std::optional<double> head;
+    if (!text.trimmed().isEmpty()) {
+        bool ok = false;
+        const double value = NumberText::tryParseUserFloat(text, &ok);
+        if (!ok)
+            refusal = QStringLiteral("«%1» عدد نیست؛ ارتفاع استاتیک را به متر بنویسید، مانند 12.5").arg(text.trimmed());
+        else if (const std::optional<QString> why = Datasheet::refuseStaticHead(m_sheet.dutyFlow, m_sheet.dutyHead, value))
+            refusal = *why;
+        else
+            head = value;
+    }
+    setTextColour(m_staticHeadBox, QPalette::Text, refusal.isEmpty() ? Qt::black : warningRed);
+    m_staticHeadLine->setText(refusal);
+    m_staticHead = head;
+    if (m_series) {
+        m_ranked = rank();
+        m_candidates->setCandidates(m_ranked);
+    }
+    refresh();
+}
+
+void PumpDatasheetWindow::showCandidate(qint64 idPump)
+{
+    if (!m_pages.contains(idPump) || idPump == m_shownId) {
+        m_candidates->markShown(m_shownId);
+        return;
+    }
+    applyPage(idPump);
+    refresh();
+}
+
+void PumpDatasheetWindow::applyPage(qint64 idPump)
+{
+    m_shownId = idPump;
+    const Page page = m_pages.value(idPump);
+    m_sheet.values = page.values;
+    m_sheet.pump = page.pump;
+    m_sheet.curveError = page.curveError;
+}
+
+QStringList PumpDatasheetWindow::warnings() const
+{
+    QStringList out;
+    // The plain selection's pick short of the duty head, whichever pump is
+    // shown: the sheet keeps showing it.
+    const auto first = m_pages.constFind(m_firstChoiceId);
+    if (first != m_pages.constEnd() && first->curveError.isEmpty()) {
+        Datasheet pick = m_sheet;
+        pick.pump = first->pump;
+        if (const std::optional<double> shortfall = pick.headShortfall()) {
+            QString text = QStringLiteral("هشدار: انتخاب اول کاتالوگ (%1) در دبی خواسته‌شده %2 m کمتر از فشار خواسته‌شده می‌دهد.")
+                               .arg(first->values[0], Datasheet::figure(*shortfall, 2));
+            const qint64 suggested = m_candidates->suggested();
+            for (const Candidate &c : m_ranked)
+                if (c.idPump == suggested)
+                    text += QStringLiteral(" بهترین پمپ مناسب: %1").arg(c.model);
+            if (!m_ranked.isEmpty() && suggested == 0)
+                text += QStringLiteral(" هیچ پمپی از این سری به آن نمی‌رسد.");
+            out << text;
+        }
+    }
+    if (!m_listError.isEmpty())
+        out << QStringLiteral("فهرست پمپ‌های دیگر خوانده نشد: ") + m_listError;
+    return out;
+}
+
+void PumpDatasheetWindow::refresh()
+{
+    m_sheet.staticHead = m_staticHead;
+
+    // A first choice short of the pressure: the best pump that meets (the
+    // ranking puts those first) is put forward beside it.
+    qint64 suggested = 0;
+    for (const Candidate &c : m_ranked)
+        if (c.firstChoice && !c.meets && m_ranked.front().meets)
+            suggested = m_ranked.front().idPump;
+    m_candidates->markSuggested(suggested);
+    m_candidates->markShown(m_shownId);
+    m_candidates->setVisible(!m_ranked.isEmpty());
+    m_listBasisLine->setVisible(!m_ranked.isEmpty());
+    m_listBasisLine->setText(QStringLiteral("پمپ‌های این سری، به ترتیب مناسب بودن؛ ") + Datasheet::basisText(m_listBasis));
+
+    const Candidate *firstCandidate = nullptr;
+    for (const Candidate &c : m_ranked)
+        if (c.idPump == m_firstChoiceId)
+            firstCandidate = &c;
+    if (m_ranked.isEmpty())
+        m_sheet.choiceNote.clear();
+    else if (m_shownId == m_firstChoiceId)
+        m_sheet.choiceNote = cFirstChoiceLabel;
+    else
+        m_sheet.choiceNote = cUserChoiceLabel.arg(firstCandidate ? firstCandidate->model : QString());
+    m_choice->setText(m_sheet.choiceNote);
+    setTextColour(m_choice, QPalette::WindowText, m_shownId == m_firstChoiceId ? Qt::black : warningRed);
+
+    m_sheet.warnings = warnings();
+    m_warning->setText(m_sheet.warnings.join(u'\n'));
+    m_warning->setVisible(!m_sheet.warnings.isEmpty());
+
+    m_sheet.candidateBasis = m_ranked.isEmpty() ? QString() : Datasheet::basisText(m_listBasis);
+    m_sheet.candidateHeadings = m_ranked.isEmpty() ? QStringList() : CandidateList::headings();
+    m_sheet.candidates.clear();
+    for (const Candidate &c : m_candidates->rows()) {
+        QColor classColour;
+        if (c.efficiencyClass) {
+            const EfficiencyHint hint = EfficiencyHint::forClass(*c.efficiencyClass);
+            classColour = QColor(hint.red, hint.green, hint.blue);
+        }
+        m_sheet.candidates.push_back(
+            {CandidateList::cells(c), c.idPump == m_shownId, c.firstChoice, c.meets, classColour});
+    }
+
+    const QString model = m_sheet.values[0];
+    m_title->setText(model.isEmpty() ? QStringLiteral("برگه مهندسی پمپ")
+                                     : QStringLiteral("برگه مهندسی پمپ: ") + model);
+    setWindowTitle(m_title->text());
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        m_fields[i]->setText(m_sheet.values[i]);
+
+    // The figures: the duty point, then the pump's figures under a title
+    // that names their basis.
+    while (QLayoutItem *item = m_figureGrid->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    int row = 0;
+    const auto addTitle = [&](const QString &text) {
+        QLabel *title = label(m_figures, text, 14, blue, true);
+        alignByText(title);
+        m_figureGrid->addWidget(title, row++, 0, 1, 2);
+    };
+    const auto addLine = [&](const Datasheet::Line &line) {
+        QLabel *name = label(m_figures, line.label, 13, Qt::black);
+        name->setWordWrap(true);
+        alignByText(name);
+        QLabel *value = label(m_figures, line.value, 13, purple, true);
+        value->setWordWrap(line.value.isRightToLeft());
+        alignByText(value);
+        m_figureGrid->addWidget(name, row, 0);
+        m_figureGrid->addWidget(value, row++, 1);
+    };
+    addTitle(QStringLiteral("نقطه کار خواسته‌شده"));
+    for (const Datasheet::Line &line : m_sheet.dutyLines())
+        addLine(line);
+    addTitle(m_sheet.figuresTitle());
+    for (const Datasheet::Line &line : m_sheet.figureLines())
+        addLine(line);
+    QLabel *basis = label(m_figures, Datasheet::basisText(m_sheet.basis()), 11, QColor(0x55, 0x55, 0x55));
+    basis->setObjectName(QStringLiteral("lblFiguresBasis"));
+    basis->setWordWrap(true);
+    alignByText(basis);
+    m_figureGrid->addWidget(basis, row++, 0, 1, 2);
+    m_figureGrid->setColumnStretch(0, 4);
+    m_figureGrid->setColumnStretch(1, 5);
+
+    m_note->setText(m_sheet.dataNote);
+    m_note->setToolTip(m_sheet.dataNote);
+    m_note->setLayoutDirection(m_sheet.dataNote.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+
+    PumpChart::build(*m_chart, m_sheet);
+    m_chart->replot();
+}
+
+Datasheet PumpDatasheetWindow::firstChoiceDatasheet() const
+{
+    Datasheet sheet = m_sheet;
+    const Page page = m_pages.value(m_firstChoiceId);
+    sheet.values = page.values;
+    sheet.pump = page.pump;
+    sheet.curveError = page.curveError;
+    if (!m_ranked.isEmpty())
+        sheet.choiceNote = cFirstChoiceLabel;
+    for (Datasheet::CandidateRow &r : sheet.candidates)
+        r.shown = r.firstChoice;
+    return sheet;
+}
+
+void PumpDatasheetWindow::clear()
+{
+    close();
+    m_sheet = Datasheet();
+    m_series.reset();
+    m_ranked.clear();
+    m_pages.clear();
+    m_firstChoiceId = m_shownId = 0;
+    m_listError.clear();
+    m_staticHead.reset();
+    m_staticHeadBox->clear();
+    m_staticHeadLine->clear();
+    m_candidates->setCandidates({});
+    refresh();
+}
+
+void PumpDatasheetWindow::askAndWritePdf(QWidget *parent, const Datasheet &sheet)
+{
+    // A fresh account may have no documents folder yet: make it, or fall
+    // back to the home folder.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        folder = QDir::homePath();
+    QFileDialog dialog(parent, QStringLiteral("ذخیره برگه مشخصات (PDF)"), folder, QStringLiteral("PDF (*.pdf)"));
+    dialog.setObjectName(QStringLiteral("pdfDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The suffix is added before the dialog's own question about replacing
+    // a file, so no file is ever replaced unasked.
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.selectFile(QDir(folder).filePath(sheet.pdfFileName()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    DatasheetPdf::write(sheet, dialog.selectedFiles().constFirst());
+}
+
+void PumpDatasheetWindow::savePdf()
+{
+    try {
+        askAndWritePdf(this, m_sheet);
+    } catch (const PlatformError &error) {
+        MessageBox::showError(error.message(), this);
+    }
+}
+
+void PumpDatasheetWindow::print(QPrinter &printer)
+{
+    printer.setDocName(m_sheet.pdfFileName());
+    DatasheetPdf::print(m_sheet, printer);
+}
+
+void PumpDatasheetWindow::printPreview()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setObjectName(QStringLiteral("printPreview"));
+    preview.setWindowTitle(QStringLiteral("چاپ برگه مهندسی پمپ"));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *target) {
+        try {
+            print(*target);
+        } catch (const PlatformError &error) {
+            MessageBox::showError(error.message(), this);
+        }
+    });
+    preview.exec();
+}
