@@ -62,7 +62,8 @@ QList<QRect> buttonPlaces(int count, int width, int top)
 } // namespace
 
 CategoryScreen::CategoryScreen(int screen, CategoryNavigator &navigator, QWidget *parent)
-    : FixedDialog(screen == CategoryTree::FirstScreen ? FirstScreenSize : ScreenSize, parent),
+    : FixedDialog(screen == CategoryTree::FirstScreen ? FirstScreenSize : ScreenSize, parent,
+                  WindowPlace::First::ParentCentre),
       m_screen(screen), m_navigator(navigator)
 {
     setObjectName(QStringLiteral("TForm%1").arg(screen));

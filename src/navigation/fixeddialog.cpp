@@ -1,10 +1,8 @@
 #include "fixeddialog.h"
 
-#include "windowplace.h"
-
 #include <QKeyEvent>
 
-FixedDialog::FixedDialog(const QSize &clientSize, QWidget *parent)
+FixedDialog::FixedDialog(const QSize &clientSize, QWidget *parent, WindowPlace::First firstPlace)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
@@ -12,7 +10,7 @@ FixedDialog::FixedDialog(const QSize &clientSize, QWidget *parent)
     setWindowTitle(QString());
     if (clientSize.isValid())
         setFixedSize(clientSize);
-    WindowPlace::keep(this);
+    WindowPlace::keep(this, firstPlace);
 }
 
 void FixedDialog::keyPressEvent(QKeyEvent *event)

@@ -10,7 +10,7 @@
 #include <QPixmap>
 
 TForm_Call::TForm_Call(const QString &installPath, const CatalogueConnection *catalogue, QWidget *parent)
-    : FixedDialog(PictureSize, parent), m_installPath(installPath), m_catalogue(catalogue)
+    : FixedDialog(PictureSize, parent, WindowPlace::First::ScreenCentre), m_installPath(installPath), m_catalogue(catalogue)
 {
     setObjectName(QStringLiteral("TForm_Call"));
     m_image = new QLabel(this);

@@ -7,8 +7,6 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollArea>
-#include <QTimer>
-#include <QWindow>
 
 TForm_Pic1::TForm_Pic1(QWidget *parent)
     : FixedDialog(QSize(872, 523), parent)
@@ -39,24 +37,15 @@ int TForm_Pic1::placedLeft(int screenWidth, int outerWidth)
     return (screenWidth - outerWidth) / 2; // C++ division truncates toward zero
 }
 
-void TForm_Pic1::place()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    // Asked of the window system: the widget learns its frame only later.
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    move(placedLeft(screen->geometry().width(), width() + frame.left() + frame.right()), 0);
-}
-
 void TForm_Pic1::showEvent(QShowEvent *event)
 {
     // The sheet is drawn the first time it is shown, not at start-up.
     if (m_picture->pixmap().isNull())
         m_picture->setPixmap(QPixmap::fromImage(ReferenceSheets::flowAndPressure()));
-    place();
-    // The frame's width is known only once the window is on the screen; the
-    // outer width must include it.
-    QTimer::singleShot(0, this, &TForm_Pic1::place);
+    // Each showing, by the frame: the top of the screen, centred across it.
+    WindowPlace::placeFrame(this, [](const QSize &outer) {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        return screen ? QPoint(placedLeft(screen->geometry().width(), outer.width()), 0) : QPoint(0, 0);
+    });
     FixedDialog::showEvent(event);
 }

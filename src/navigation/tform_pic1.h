@@ -21,7 +21,5 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void place();
-
     QLabel *m_picture = nullptr;
 };

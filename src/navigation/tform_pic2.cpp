@@ -6,7 +6,7 @@
 #include <QPixmap>
 
 TForm_Pic2::TForm_Pic2(QWidget *parent)
-    : FixedDialog(QSize(767, 406), parent)
+    : FixedDialog(QSize(767, 406), parent, WindowPlace::First::ParentCentre)
 {
     setObjectName(QStringLiteral("TForm_Pic2"));
     auto *picture = new QLabel(this);

@@ -9,7 +9,7 @@
 #include "tform_pic2.h"
 
 TForm_SelCalc::TForm_SelCalc(SelectionContext &context, QWidget *parent)
-    : FixedDialog(QSize(409, 321), parent), m_context(context)
+    : FixedDialog(QSize(409, 241), parent, WindowPlace::First::ParentCentre), m_context(context)
 {
     setObjectName(QStringLiteral("TForm_SelCalc"));
     const QSize buttonSize(221, 57);
@@ -29,11 +29,12 @@ TForm_SelCalc::TForm_SelCalc(SelectionContext &context, QWidget *parent)
         button->setObjectName(QLatin1String(p.name));
         button->setGeometry(QRect(p.topLeft, buttonSize));
     }
-    // The designer's button under the staircase; the right-hand place beside
-    // it is kept for the search across series.
-    auto *design = new PictureButton(QStringLiteral(":/info/selcalc_design.svg"), QSize(190, 57), this);
+    // The staircase leaves a free corner at each end: the booster designer,
+    // the first step of the work, takes the top left, and the search over
+    // every series the bottom right, beside the selection of one series.
+    auto *design = new PictureButton(QStringLiteral(":/info/selcalc_design.svg"), CornerButtonSize, this);
     design->setObjectName(QStringLiteral("SpeedButtonDesign"));
-    design->setGeometry(QRect(QPoint(12, 252), QSize(190, 57)));
+    design->setGeometry(QRect(QPoint(12, 12), CornerButtonSize));
     connect(design, &QAbstractButton::clicked, this, &TForm_SelCalc::openDesigner);
     connect(findChild<PictureButton *>(QStringLiteral("SpeedButton2")), &QAbstractButton::clicked, this, [this] {
         if (m_pic1)
@@ -46,10 +47,9 @@ TForm_SelCalc::TForm_SelCalc(SelectionContext &context, QWidget *parent)
     connect(findChild<PictureButton *>(QStringLiteral("SpeedButton3")), &QAbstractButton::clicked, this,
             &TForm_SelCalc::startSelection);
 
-    const QSize searchSize(190, 57);
-    auto *search = new PictureButton(QStringLiteral(":/info/selcalc_search.svg"), searchSize, this);
+    auto *search = new PictureButton(QStringLiteral(":/info/selcalc_search.svg"), CornerButtonSize, this);
     search->setObjectName(QStringLiteral("SpeedButtonSearch"));
-    search->setGeometry(QRect(QPoint(207, 252), searchSize));
+    search->setGeometry(QRect(QPoint(241, 172), CornerButtonSize));
     connect(search, &QAbstractButton::clicked, this, [this] {
         if (m_search)
             m_search->exec();

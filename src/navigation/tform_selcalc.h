@@ -11,16 +11,19 @@ class TForm_SearchAll;
 
 // The selection menu: the flow-and-pressure sheet, the pump-count guidance
 // and the start of a pump selection, three picture buttons in a staircase;
-// below them the booster designer and the search over every series.
+// in the corners the staircase leaves free, the booster designer (top left)
+// and the search over every series (bottom right).
 class TForm_SelCalc : public FixedDialog
 {
     Q_OBJECT
 public:
+    static constexpr QSize CornerButtonSize{156, 57};
+
     explicit TForm_SelCalc(SelectionContext &context, QWidget *parent = nullptr);
 
     // The screens the buttons open; they are created after this one.
     void setScreens(TForm_Pic1 *flowAndPressure, TForm_Pic2 *pumpCount, TForm2 *firstCategoryScreen);
-    // The search over every series, opened by the button below the staircase.
+    // The search over every series, opened by the bottom right button.
     void setSearchScreen(QDialog *search) { m_search = search; }
 
     // Starts a selection for one pump's duty point from the designer: the

@@ -46,8 +46,8 @@ void printImageOnDefaultPrinter(const QImage &image, const QString &documentName
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
-        throw PlatformError(QStringLiteral(
-            "No default printer is installed. Install a printer and make it the default, then print again."));
+        throw PlatformError(QStringLiteral("هیچ چاپگر پیش‌فرضی نصب نیست. چاپگری نصب و پیش‌فرض کنید و دوباره "
+                                           "چاپ کنید، یا برگه را با دکمهٔ PDF در یک فایل ذخیره کنید."));
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setDocName(documentName);
     printer.setFullPage(false);

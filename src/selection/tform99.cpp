@@ -1,6 +1,7 @@
 #include "tform99.h"
 
 #include "dutypointentry.h"
+#include "escapeignored.h"
 #include "matchtexts.h"
 #include "messagebox.h"
 #include "numbertext.h"
@@ -135,6 +136,11 @@ TForm99::TForm99(TDataModule1 &dataModule, SelectionContext &context, TForm_Mess
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     // Centred on the screen the first time, then where the user left it.
     WindowPlace::keep(this, WindowPlace::First::ScreenCentre);
+    // Esc closes neither the dialog nor the sheet and the message it opens;
+    // their buttons and close boxes do.
+    EscapeIgnored::install(this);
+    EscapeIgnored::install(&m_resultSheet);
+    EscapeIgnored::install(&m_message);
 }
 
 void TForm99::showEvent(QShowEvent *event)
@@ -143,6 +149,10 @@ void TForm99::showEvent(QShowEvent *event)
     // A window brought back from the task bar is not a new opening.
     if (event->spontaneous())
         return;
+    // Each opening starts on the confirm button, the first in the tab
+    // order, never in the empty flow box: a Tab or a click on cancel would
+    // leave that box and bracket an empty flow.
+    BitBtn1->setFocus(Qt::OtherFocusReason);
     try {
         showStep();
     } catch (const PlatformError &e) {
@@ -232,7 +242,7 @@ void TForm99::confirm()
             cbbEdit2->setFocus(Qt::OtherFocusReason);
         break;
     case MatchOutcome::Kind::ErrorBox:
-        MessageBox::show(outcome.text);
+        MessageBox::show(outcome.text, {}, QMessageBox::NoIcon, QMessageBox::Ok, this);
         break;
     case MatchOutcome::Kind::Quiet:
         break;

@@ -17,8 +17,9 @@ struct SelectionContext;
 // MaxFlow; leaving the flow box brackets the typed flow between two
 // catalogue flows (kept in the hidden edt_Left and edt_Right); the confirm
 // button runs the pump matching and shows its outcome. Enter in a box goes
-// on as Tab does, and in the pressure box then confirms. The pressure box and
-// the hidden fields keep their texts from one showing to the next.
+// on as Tab does, and in the pressure box then confirms. Each showing starts
+// with the focus on the confirm button; Esc does nothing here. The pressure
+// box and the hidden fields keep their texts from one showing to the next.
 class TForm99 : public QDialog
 {
     Q_OBJECT

@@ -118,7 +118,10 @@ TFormMain::TFormMain(const RegRec &installSettings, QWidget *parent)
             m_call->exec();
     });
     connect(m_btn[3], &QToolButton::clicked, this,
-            [this] { LaunchExternal(QStringLiteral("Explorer.exe"), webPage(), webFolder(), 1); });
+            [this] {
+                LaunchExternal(QStringLiteral("Explorer.exe"), webPage(), webFolder(), 1, this,
+                               QStringLiteral("صفحهٔ کاتالوگ‌ها و محصولات"));
+            });
     connect(m_btn[4], &QToolButton::clicked, this, &TFormMain::showTree);
     connect(m_btn[5], &QToolButton::clicked, this, [this] {
         if (m_selCalc)
@@ -156,7 +159,8 @@ void TFormMain::openHelp()
     // Nothing is named before the settings are read.
     if (m_helpFile.isEmpty())
         return;
-    LaunchExternal(QStringLiteral("Explorer.exe"), m_helpFile, m_settings.HelpPath, 1);
+    LaunchExternal(QStringLiteral("Explorer.exe"), m_helpFile, m_settings.HelpPath, 1, this,
+                   QStringLiteral("راهنمای برنامه"));
 }
 
 QToolButton *TFormMain::makeButton(const QString &name, const QString &picture, int height)

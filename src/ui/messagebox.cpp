@@ -37,8 +37,7 @@ EchoToTerminal::~EchoToTerminal()
 QMessageBox::StandardButton show(const QString &text, const QString &caption, QMessageBox::Icon icon,
                                  QMessageBox::StandardButtons buttons, QWidget *parent, const QString &note)
 {
-    if (!parent)
-        parent = QApplication::activeWindow();
+    parent = owner(parent);
     const QString title = caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
     if (echoing > 0 || icon == QMessageBox::Critical)
         echo(title, text);
@@ -48,6 +47,15 @@ QMessageBox::StandardButton show(const QString &text, const QString &caption, QM
     // Message texts are English or Persian; the box follows the text.
     box.setLayoutDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     return QMessageBox::StandardButton(box.exec());
+}
+
+QWidget *owner(QWidget *asking)
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    if (asking && asking->window()->isVisible())
+        return asking->window();
+    return QApplication::activeWindow();
 }
 
 void showError(const QString &message, QWidget *parent)

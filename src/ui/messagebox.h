@@ -11,7 +11,8 @@ class QWidget;
 namespace MessageBox {
 
 // Shows a modal box; returns the button pressed. An empty caption takes the
-// application's title. A note, if given, is shown below the text.
+// application's title. A note, if given, is shown below the text. The box
+// belongs to owner(parent) and comes up above it.
 QMessageBox::StandardButton show(const QString &text, const QString &caption = {},
                                  QMessageBox::Icon icon = QMessageBox::NoIcon,
                                  QMessageBox::StandardButtons buttons = QMessageBox::Ok,
@@ -19,6 +20,14 @@ QMessageBox::StandardButton show(const QString &text, const QString &caption = {
 
 // The application's error box: critical icon, the application's title, OK.
 void showError(const QString &message, QWidget *parent = nullptr);
+
+// The window a box or dialog asked for by a control of `asking` belongs to,
+// so that it comes up above every window the user sees: the top modal
+// screen while one is open (a screen that stays on top, like the result
+// sheet, hides whatever belongs to a window below it), else the asking
+// control's window while it is on the screen, else the active window. None
+// before any window is shown.
+QWidget *owner(QWidget *asking = nullptr);
 
 // While one exists, every box shown also writes its text to stderr, so that
 // a user who started the program from a terminal sees why it ends. Error

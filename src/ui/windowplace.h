@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QRect>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -21,6 +22,7 @@ public:
     {
         AsPlaced,       // the first showing goes where Qt or the caller puts it
         ScreenCentre,   // the first showing is centred on the screen, frame included
+        ParentCentre,   // the first showing is centred over the parent's window, frames included
     };
 
     // Keeps the window's place between showings; the keeper belongs to the window.
@@ -30,12 +32,20 @@ public:
     // once the window manager has framed it.
     static void setFrameGeometry(QWidget *window, const QRect &outer);
 
+    // Moves the window's frame to the place `place` gives for a frame of the
+    // given outer size: now, by the frame the window is likely to get, and
+    // again once the window manager has framed it. For a window that places
+    // itself at every showing; call it from its show handler.
+    static void placeFrame(QWidget *window, std::function<QPoint(const QSize &outer)> place);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     WindowPlace(QWidget *window, First first);
     void centreOnScreen(bool framed);
+    void centreOverParent(bool framed);
+    void centre(bool framed);
 
     QWidget *m_window;
     First m_first;

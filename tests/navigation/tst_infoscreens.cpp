@@ -61,35 +61,38 @@ private:
 void TestInfoScreens::selectionMenuHasThreePictureButtons()
 {
     TForm_SelCalc menu(m_context);
-    QCOMPARE(menu.size(), QSize(409, 321));
+    QCOMPARE(menu.size(), QSize(409, 241));
     QCOMPARE(menu.minimumSize(), menu.maximumSize());
     QCOMPARE(menu.layoutDirection(), Qt::RightToLeft);
     QVERIFY(menu.windowTitle().isEmpty());
+    // The staircase where it was designed; the designer and the search in
+    // the corners it leaves free.
     const struct
     {
         const char *name;
-        QPoint place;
-    } expected[] = {{"SpeedButton2", {180, 12}}, {"SpeedButton20", {100, 92}}, {"SpeedButton3", {12, 172}}};
+        QRect place;
+    } expected[] = {
+        {"SpeedButton2", {180, 12, 221, 57}},
+        {"SpeedButton20", {100, 92, 221, 57}},
+        {"SpeedButton3", {12, 172, 221, 57}},
+        {"SpeedButtonDesign", {12, 12, 156, 57}},
+        {"SpeedButtonSearch", {241, 172, 156, 57}},
+    };
+    const QList<PictureButton *> buttons = menu.findChildren<PictureButton *>();
+    QCOMPARE(buttons.size(), qsizetype(std::size(expected)));
     for (const auto &e : expected) {
         auto *button = menu.findChild<PictureButton *>(QLatin1String(e.name));
         QVERIFY2(button, e.name);
-        QCOMPARE(button->geometry(), QRect(e.place, QSize(221, 57)));
+        QCOMPARE(button->geometry(), e.place);
         QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
         QVERIFY(button->text().isEmpty()); // the caption is in the picture
+        QVERIFY(menu.rect().contains(button->geometry()));
         if (QFile::exists(u":/info/selcalc_2.svg"_s))
-            QCOMPARE(button->picture().size(), QSize(221, 57));
+            QCOMPARE(button->picture().size(), e.place.size());
+        for (const PictureButton *other : buttons)
+            if (other != button)
+                QVERIFY2(!other->geometry().intersects(button->geometry()), e.name);
     }
-    // The search over every series, below the staircase.
-    auto *search = menu.findChild<PictureButton *>(u"SpeedButtonSearch"_s);
-    QVERIFY(search);
-    QCOMPARE(search->geometry(), QRect(207, 252, 190, 57));
-    // The designer's button under them; beside the search.
-    auto *design = menu.findChild<PictureButton *>(u"SpeedButtonDesign"_s);
-    QVERIFY(design);
-    QCOMPARE(design->geometry(), QRect(12, 252, 190, 57));
-    for (auto *button : menu.findChildren<PictureButton *>())
-        if (button != design)
-            QVERIFY(!button->geometry().intersects(design->geometry()));
 }
 
 void TestInfoScreens::startButtonEmptiesTrailKeepsTableName()

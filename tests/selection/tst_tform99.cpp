@@ -461,6 +461,80 @@ private slots:
         QCOMPARE(flowBox()->count(), 0);
     }
 
+    // Each opening starts on the confirm button, wherever the focus was left:
+    // a Tab or a click on cancel straight away leaves no empty flow box, so
+    // no conversion error comes up.
+    void openingFocusesConfirm()
+    {
+        auto *confirm = m_dialog->findChild<QPushButton *>("BitBtn1");
+        auto *cancel = m_dialog->findChild<QPushButton *>("BitBtn2");
+        BoxAnswerer boxes;
+        for (int opening = 1; opening <= 2; ++opening) {
+            open();
+            QCOMPARE(QApplication::focusWidget(), confirm);
+            // Where a message about the flow leaves it.
+            flowBox()->setFocus(Qt::OtherFocusReason);
+            m_dialog->hide();
+        }
+        open();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), cancel);
+        m_dialog->hide();
+        open();
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY(!m_dialog->isVisible());
+        QVERIFY2(boxes.seen().isEmpty(), qPrintable(boxes.texts().join(u'\n')));
+    }
+
+    // Esc closes neither the dialog, wherever the focus is, nor the result
+    // sheet or the message it opens; the entries stay.
+    void escapeClosesNothing()
+    {
+        open();
+        typeFlow("15");
+        typePressure("37");
+        auto *confirm = m_dialog->findChild<QPushButton *>("BitBtn1");
+        for (QWidget *target : {static_cast<QWidget *>(pressureBox()), static_cast<QWidget *>(confirm)}) {
+            target->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QVERIFY2(m_dialog->isVisible(), qPrintable(target->objectName()));
+        }
+        QCOMPARE(pressureBox()->currentText(), "37");
+
+        BoxAnswerer boxes;
+        bool pressed = false, sheetOpenAfterEsc = false;
+        boxes.onDialog([&](QWidget *modal) {
+            if (modal != m_sheet.get() || pressed)
+                return;
+            pressed = true;
+            QWidget *target = m_sheet->focusWidget() ? m_sheet->focusWidget() : m_sheet.get();
+            QTest::keyClick(target, Qt::Key_Escape);
+            sheetOpenAfterEsc = m_sheet->isVisible();
+            m_sheet->reject();
+        });
+        QTest::mouseClick(confirm, Qt::LeftButton);
+        QVERIFY(pressed);
+        QVERIFY(sheetOpenAfterEsc);
+        QVERIFY(m_dialog->isVisible());
+
+        typePressure("60");   // above the series' pressures: a message
+        pressed = false;
+        bool messageOpenAfterEsc = false;
+        boxes.onDialog([&](QWidget *modal) {
+            if (modal != m_message.get() || pressed)
+                return;
+            pressed = true;
+            QWidget *target = m_message->focusWidget() ? m_message->focusWidget() : m_message.get();
+            QTest::keyClick(target, Qt::Key_Escape);
+            messageOpenAfterEsc = m_message->isVisible();
+            m_message->accept();
+        });
+        QTest::mouseClick(confirm, Qt::LeftButton);
+        QVERIFY(pressed);
+        QVERIFY(messageOpenAfterEsc);
+        QVERIFY(m_dialog->isVisible());
+    }
+
     void cancelCloses()
     {
         open();

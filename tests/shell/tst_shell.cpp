@@ -5,13 +5,16 @@
 #include "launchexternal.h"
 #include "norvelaprogram.h"
 #include "platformerror.h"
+#include "savelocation.h"
 #include "testcatalogue.h"
 #include "tformmain.h"
 
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QThreadPool>
@@ -195,6 +198,126 @@ private slots:
         // The folder and the page arrive whole, as one argument: no shell read them.
         QCOMPARE(lines, (QStringList{QDir(w.webFolder()).canonicalPath(), w.webPage()}));
         QVERIFY(!QFile::exists(QDir(w.webFolder()).filePath(QStringLiteral("pwned"))));
+    }
+
+    // When the desktop's opener fails (no program for the page, no page) or
+    // is missing, a box says what could not be opened and where the file is.
+    // The program does not wait for the opener: the box comes when it ends.
+    void aFailedOpenerIsReported_data()
+    {
+        QTest::addColumn<bool>("havePage");
+        QTest::addColumn<int>("exitStatus");   // -1: no opener on PATH
+        QTest::addColumn<QString>("says");     // empty: no box
+        QTest::newRow("opened") << true << 0 << QString();
+        QTest::newRow("no program for it") << true << 3 << QStringLiteral("برنامه‌ای برای باز کردن این فایل پیدا نشد");
+        QTest::newRow("program failed") << true << 4 << QStringLiteral("وضعیت خروج 4");
+        QTest::newRow("no page") << false << 2 << QStringLiteral("این فایل وجود ندارد");
+        QTest::newRow("no opener") << true << -1 << QStringLiteral("xdg-open");
+    }
+    void aFailedOpenerIsReported()
+    {
+        QFETCH(bool, havePage);
+        QFETCH(int, exitStatus);
+        QFETCH(QString, says);
+        const QString bin = m_dir.filePath(QStringLiteral("failing-bin"));
+        const QString go = m_dir.filePath(QStringLiteral("go"));
+        QDir(bin).removeRecursively();
+        QDir().mkpath(bin);
+        QFile::remove(go);
+        if (exitStatus >= 0) {
+            // It ends only when the test says so, with the status given.
+            QFile opener(bin + QStringLiteral("/xdg-open"));
+            QVERIFY(opener.open(QIODevice::WriteOnly));
+            opener.write(QStringLiteral("#!/bin/sh\nwhile [ ! -e '%1' ]; do sleep 0.05; done\nexit %2\n")
+                             .arg(go).arg(exitStatus).toUtf8());
+            opener.close();
+            opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        const QByteArray oldPath = qgetenv("PATH");
+        // /bin for the stand-in's own sh and sleep; no xdg-open there.
+        qputenv("PATH", bin.toUtf8() + (exitStatus >= 0 ? QByteArray(":/bin:/usr/bin") : QByteArray()));
+        const auto restorePath = qScopeGuard([&] { qputenv("PATH", oldPath); });
+
+        const QString install = m_dir.filePath(QStringLiteral("opened")) + u'/';
+        QDir(install).removeRecursively();
+        QDir().mkpath(install + QStringLiteral("mysite"));
+        RegRec settings;
+        settings.InstallPath = install;
+        TFormMain w(settings);
+        if (havePage) {
+            QFile page(w.webPage());
+            QVERIFY(page.open(QIODevice::WriteOnly));
+        }
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+        QStringList texts;
+        QList<QWidget *> owners;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                texts.append(box->text());
+                owners.append(box->parentWidget());
+                box->accept();
+            }
+        });
+        poll.start(10);
+        w.findChild<QToolButton *>(QStringLiteral("btn3"))->click();
+        if (exitStatus >= 0) {
+            // The click came back while the opener still runs.
+            QTest::qWait(100);
+            QVERIFY(texts.isEmpty());
+            QFile(go).open(QIODevice::WriteOnly);
+        }
+        if (says.isEmpty()) {
+            // Time enough for an opener that ends at once to be seen ending.
+            QTest::qWait(500);
+            QVERIFY2(texts.isEmpty(), qPrintable(texts.join(u'\n')));
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(texts.size(), 1, 10000);
+        QVERIFY2(texts[0].contains(says), qPrintable(texts[0]));
+        QVERIFY2(texts[0].contains(QStringLiteral("صفحهٔ کاتالوگ‌ها و محصولات")), qPrintable(texts[0]));
+        QVERIFY2(texts[0].contains(w.webPage()), qPrintable(texts[0]));
+        QCOMPARE(owners[0], &w);
+    }
+
+    // The folder a save dialog proposes: the documents folder, made on a
+    // fresh account; the home folder when it cannot be made.
+    void documentsFolderIsMadeOrHome_data()
+    {
+        QTest::addColumn<QString>("userDirs");   // user-dirs.dirs, if any
+        QTest::addColumn<QString>("expected");   // under the home folder; empty: the home folder
+        QTest::newRow("fresh account") << QString() << QStringLiteral("Documents");
+        QTest::newRow("the desktop's own") << QStringLiteral("XDG_DOCUMENTS_DIR=\"$HOME/Papers/2026\"\n")
+                                           << QStringLiteral("Papers/2026");
+        // A file stands where the folder would be made.
+        QTest::newRow("cannot be made") << QStringLiteral("XDG_DOCUMENTS_DIR=\"$HOME/afile/Docs\"\n") << QString();
+    }
+    void documentsFolderIsMadeOrHome()
+    {
+        QFETCH(QString, userDirs);
+        QFETCH(QString, expected);
+        QTemporaryDir root;
+        const QString home = root.filePath(QStringLiteral("home"));
+        const QString config = root.filePath(QStringLiteral("config"));
+        QDir().mkpath(home);
+        QDir().mkpath(config);
+        QFile(home + QStringLiteral("/afile")).open(QIODevice::WriteOnly);
+        if (!userDirs.isEmpty()) {
+            QFile dirs(config + QStringLiteral("/user-dirs.dirs"));
+            QVERIFY(dirs.open(QIODevice::WriteOnly));
+            dirs.write(userDirs.toUtf8());
+        }
+        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", home.toUtf8());
+        qputenv("XDG_CONFIG_HOME", config.toUtf8());
+        const QString folder = SaveLocation::documentsFolder();
+        qputenv("HOME", oldHome);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+        const QString want = expected.isEmpty() ? home : home + u'/' + expected;
+        QCOMPARE(folder, want);
+        QVERIFY(QFileInfo(want).isDir());
     }
 
     void anErrorInAnEventHandlerShowsTheErrorBoxAndGoesOn()

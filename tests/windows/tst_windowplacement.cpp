@@ -1,12 +1,23 @@
 #include "navigationchain.h"
+#include "guiapplication.h"
 #include "installsettings.h"
+#include "tform_call.h"
 #include "tform_path.h"
 #include "tform_tree.h"
 #include "tformmain.h"
 #include "windowmanagerdisplay.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
@@ -15,7 +26,8 @@
 #include <memory>
 
 // Windows on a 1366×768 screen under openbox: where they come up the first
-// time, and that a window shown again comes up where it was left.
+// time, that a window shown again comes up where it was left, and that a box
+// comes up above the window that raised it.
 class TestWindowPlacement : public QObject
 {
     Q_OBJECT
@@ -48,6 +60,59 @@ class TestWindowPlacement : public QObject
     {
         w->hide();
         QTest::qWait(150);
+    }
+
+    // The window manager's stacking order of the client windows, bottom to top.
+    static QList<WId> stacking()
+    {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+        if (!xprop.waitForFinished(5000))
+            return {};
+        QList<WId> ids;
+        const QString out = QString::fromLatin1(xprop.readAllStandardOutput());
+        static const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
+        for (auto it = hex.globalMatch(out); it.hasNext();)
+            ids.append(WId(it.next().captured().toULongLong(nullptr, 16)));
+        return ids;
+    }
+
+    // The window that has the keyboard, as the window manager says.
+    static WId activeWindowId()
+    {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+        if (!xprop.waitForFinished(5000))
+            return 0;
+        static const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
+        const QRegularExpressionMatch m = hex.match(QString::fromLatin1(xprop.readAllStandardOutput()));
+        return m.hasMatch() ? WId(m.captured().toULongLong(nullptr, 16)) : 0;
+    }
+
+    // A duty point of the series that the matching answers with a pump: a
+    // middle catalogue flow and a pressure a pump gives there.
+    static std::pair<QString, QString> dutyPointOf(const QString &table)
+    {
+        std::pair<QString, QString> duty;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("duty"));
+            db.setDatabaseName(QStringLiteral(NORVELA_SAMPLE_CATALOGUE_FILE));
+            if (db.open()) {
+                QSqlQuery q(db);
+                QList<double> flows;
+                if (q.exec(QStringLiteral("SELECT DISTINCT WaterOut FROM %1_Out ORDER BY WaterOut").arg(table)))
+                    while (q.next())
+                        flows.append(q.value(0).toDouble());
+                if (!flows.isEmpty() && q.prepare(QStringLiteral("SELECT PSI FROM %1_Out WHERE WaterOut = ? ORDER BY PSI").arg(table))) {
+                    const double flow = flows[flows.size() / 2];
+                    q.addBindValue(flow);
+                    if (q.exec() && q.next())
+                        duty = {QString::number(flow), QString::number(q.value(0).toDouble())};
+                }
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("duty"));
+        return duty;
     }
 
     QWidget *window(const QString &name)
@@ -118,6 +183,159 @@ private slots:
         hideAndWait(w);
     }
 
+    // The selection menu, the pump-count sheet and the category screens come
+    // up centred over the main window the first time, the contact screen
+    // centred on the screen; frames included.
+    void firstShowingIsCentred_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("overMain");
+        for (const char *name : {"TForm_SelCalc", "TForm_Pic2", "TForm2", "TForm5"})
+            QTest::newRow(name) << QString::fromLatin1(name) << true;
+        QTest::newRow("TForm_Call") << QStringLiteral("TForm_Call") << false;
+    }
+    void firstShowingIsCentred()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, overMain);
+        RegRec settings;
+        TFormMain main(settings);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        // The main window leaves room for a task bar: its centre is not the screen's.
+        QTRY_COMPARE(frame(&main).size(), QSize(screenRect().width(), screenRect().height() - 40));
+        SelectionContext context;
+        CategoryNavigator navigator(context);
+        std::unique_ptr<QWidget> w;
+        if (name == QStringLiteral("TForm_SelCalc"))
+            w = std::make_unique<TForm_SelCalc>(context, &main);
+        else if (name == QStringLiteral("TForm_Pic2"))
+            w = std::make_unique<TForm_Pic2>(&main);
+        else if (name == QStringLiteral("TForm2"))
+            w = std::make_unique<TForm2>(navigator, &main);
+        else if (name == QStringLiteral("TForm5"))
+            w = std::make_unique<TForm5>(navigator, &main);
+        else
+            w = std::make_unique<TForm_Call>(QString(), nullptr, &main);
+        QVERIFY(showFramed(w.get()));
+        const QPoint centre = frame(w.get()).center();
+        const QPoint expected = overMain ? frame(&main).center() : screenRect().center();
+        QVERIFY2((centre - expected).manhattanLength() <= 1,
+                 qPrintable(QStringLiteral("frame centre %1,%2, expected %3,%4")
+                                .arg(centre.x()).arg(centre.y()).arg(expected.x()).arg(expected.y())));
+        hideAndWait(w.get());
+        w.reset();
+    }
+
+    // The flow-and-pressure chart goes to the top of the screen, centred
+    // across it by its frame, every time it is shown.
+    void flowSheetIsPlacedOnEveryShowing()
+    {
+        TForm_Pic1 pic1;
+        for (int showing = 1; showing <= 3; ++showing) {
+            QVERIFY(showFramed(&pic1));
+            const QRect outer = frame(&pic1);
+            QVERIFY2(outer.topLeft() == QPoint((screenRect().width() - outer.width()) / 2, 0),
+                     qPrintable(QStringLiteral("showing %1: frame at %2,%3, %4 wide")
+                                    .arg(showing).arg(outer.x()).arg(outer.y()).arg(outer.width())));
+            hideAndWait(&pic1);
+        }
+    }
+
+    // A box raised from the result sheet, which stays on top of every other
+    // window, belongs to the sheet: the window manager stacks it above the
+    // sheet and gives it the keyboard. The PDF cannot be written into /proc;
+    // no printer is reachable (main() points CUPS at a server that does not
+    // exist).
+    void boxRaisedByTheSheetComesUpAboveIt_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("PDF not written") << QStringLiteral("BitBtn3");
+        QTest::newRow("no printer") << QStringLiteral("BitBtn2");
+    }
+    void boxRaisedByTheSheetComesUpAboveIt()
+    {
+        QFETCH(QString, button);
+        const QString table = QStringLiteral("T_Pump01_01_01_1");
+        const auto [flow, pressure] = dutyPointOf(table);
+        QVERIFY(!flow.isEmpty());
+        NavigationChain chain(QStringLiteral(NORVELA_SAMPLE_CATALOGUE_FILE));
+        chain.context.TableName = table;
+        TForm99 &dialog = chain.dutyPoint;
+        QVERIFY(showFramed(&dialog));
+        dialog.cbbEdit1->setEditText(flow);
+        dialog.cbbEdit1->setFocus(Qt::MouseFocusReason);
+        dialog.cbbEdit2->setEditText(pressure);
+        dialog.cbbEdit2->setFocus(Qt::TabFocusReason);   // leaving the flow box brackets it
+
+        // What the script saw; checked once the sheet is closed.
+        QString boxText;
+        qsizetype sheetAt = -1, boxAt = -1;
+        WId keyboard = 0, boxId = 0;
+        enum { Sheet, FileDialog, Box, Done } stage = Sheet;
+        int polls = 0;
+        QTimer poll;
+        poll.setInterval(50);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (++polls > 600) {   // only a chain gone wrong waits this long
+                stage = Done;
+                if (QWidget *modal = QApplication::activeModalWidget())
+                    QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+            }
+            QWidget *modal = QApplication::activeModalWidget();
+            switch (stage) {
+            case Sheet:
+                if (modal == &chain.sheet && chain.sheet.isVisible() && chain.sheet.windowHandle()->isExposed()) {
+                    stage = button == QStringLiteral("BitBtn3") ? FileDialog : Box;
+                    auto *b = chain.sheet.findChild<QPushButton *>(button);
+                    QTimer::singleShot(0, b, [b] { QTest::mouseClick(b, Qt::LeftButton); });
+                }
+                break;
+            case FileDialog:
+                if (auto *files = qobject_cast<QFileDialog *>(modal)) {
+                    stage = Box;
+                    QTimer::singleShot(0, files, [files] {
+                        files->selectFile(QStringLiteral("/proc/norvela-datasheet.pdf"));
+                        static_cast<QDialog *>(files)->accept();   // as its save button does
+                    });
+                }
+                break;
+            case Box:
+                if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->windowHandle()->isExposed()) {
+                    const QList<WId> order = stacking();
+                    sheetAt = order.indexOf(chain.sheet.winId());
+                    boxAt = order.indexOf(box->winId());
+                    keyboard = activeWindowId();
+                    if (boxAt < 0 || keyboard != box->winId())
+                        break;   // not stacked or focused yet
+                    boxId = box->winId();
+                    boxText = box->text();
+                    stage = Done;
+                    QTimer::singleShot(0, box, [box, sheet = &chain.sheet] {
+                        box->accept();
+                        QTimer::singleShot(0, sheet, [sheet] { sheet->reject(); });
+                    });
+                }
+                break;
+            case Done:
+                break;
+            }
+        });
+        poll.start();
+        QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
+        poll.stop();
+        hideAndWait(&dialog);
+
+        QVERIFY2(boxId != 0, qPrintable(QStringLiteral("no box seen above the sheet; sheet at %1, box at %2")
+                                            .arg(sheetAt).arg(boxAt)));
+        QVERIFY2(sheetAt >= 0 && boxAt > sheetAt,
+                 qPrintable(QStringLiteral("sheet at %1, box at %2 of the stacking").arg(sheetAt).arg(boxAt)));
+        QCOMPARE(keyboard, boxId);
+        if (button == QStringLiteral("BitBtn2")) {
+            QVERIFY2(boxText.isRightToLeft() && boxText.contains(QStringLiteral("PDF")), qPrintable(boxText));
+        }
+    }
+
     void treeChartFillsTheScreenLessThirty()
     {
         RegRec settings;
@@ -152,7 +370,12 @@ int main(int argc, char *argv[])
     }
     qputenv("DISPLAY", display.display().toLatin1());
     qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
+    // No printer at all, whatever the machine has installed.
+    qputenv("CUPS_SERVER", "/nonexistent/norvela-test/cups.sock");
+    qunsetenv("PRINTER");
+    // Qt's own file dialog, which the test can answer.
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    GuiApplication app(argc, argv);
     TestWindowPlacement test;
     return QTest::qExec(&test, argc, argv);
 }
