@@ -18,17 +18,24 @@
 //                        line break
 //   blob                 its bytes in hexadecimal
 // In a mixed column each value carries its kind before a colon: i:4,
-// r:2.5, t:3~ 400 V, b:00ff.
+// r:2.5, t:3~ 400 V, b:00ff. Every text field (a text cell, a column name, a
+// manifest's field) that a spreadsheet program would run as a formula gets an
+// apostrophe in front (CsvText::protect), which the import takes off.
 namespace CsvExchange {
 
-// folder is a new or empty folder or an earlier export; it is replaced whole
-// once every file is written, so a failure leaves it as it was. Throws
+// folder is a new or empty folder or exactly an earlier export (its manifest
+// lists every file in it); it is replaced whole once every file is written,
+// so a failure leaves it as it was. A link is not followed (UsageError). Throws
 // ToolError when the database cannot be read, folder holds other files or a
 // file cannot be written. Answers the number of tables written.
 int exportDatabase(const QString &databaseFile, const QString &folder);
 
 // Builds databaseFile anew from a folder export wrote (its manifest.csv and
-// table files); the old file is replaced only by a complete database.
+// table files); the old file is replaced only by a complete database. The
+// manifest's statements are read against the grammar of SchemaSql (tables and
+// indexes only) and never run as written; a table's file is a plain file in
+// folder itself. Throws UsageError when databaseFile is a device, a FIFO, a
+// folder or a link.
 // Throws ToolError naming the file and line of the first cell that cannot be
 // read. Answers the number of tables read.
 int importFolder(const QString &folder, const QString &databaseFile);

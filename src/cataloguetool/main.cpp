@@ -61,7 +61,9 @@ const QString generalHelp = QStringLiteral(
     "  push DB URI                    copy a checked catalogue into PostgreSQL\n"
     "\n"
     "Exit status: 0 done, 1 the work failed (unreadable input, a file not written,\n"
-    "problems found by the checker), 2 a wrong command line.\n");
+    "problems found by the checker), 2 a wrong command line or an output that is a\n"
+    "device, a FIFO, a folder or a symbolic link (only a regular file or a new name\n"
+    "is written).\n");
 
 // Prints the checker's report on a catalogue; answers the exit status.
 int printReview(const QString &database)
@@ -163,14 +165,19 @@ const std::map<QString, Command> &commands()
               "complete catalogue.\n"
               "\n"
               "Exit status: 0 built; 1 a file could not be read or written, or a row breaks a\n"
-              "rule (the message names its file and line); 2 a wrong command line.\n"),
+              "rule (the message names its file and line); 2 a wrong command line or an\n"
+              "OUT.sqlite that is not a regular file or a new name.\n"),
           build}},
         {QStringLiteral("import-mdb"),
          {{QStringLiteral("FILE.mdb"), QStringLiteral("OUT.sqlite")},
           QStringLiteral(
               "Copies every table of an Access (Jet 3/4) file into a new SQLite file, then runs the\n"
               "catalogue checker on it and prints what it finds, as the check command does.\n"
-              "OUT.sqlite is replaced only by a complete copy.\n"
+              "OUT.sqlite is replaced only by a complete copy of a pump catalogue: a table\n"
+              "that cannot be read whole (fewer or more rows than the file declares), a file\n"
+              "cut short or one that cannot be read to its end within the time and memory\n"
+              "allowed (60 s + 10 s per MB, NORVELA_IMPORT_MDB_SECONDS to change it) writes\n"
+              "nothing. A file with no series table is copied only to a new name.\n"
               "\n"
               "Types: Yes/No -> BOOLEAN (0 or 1); Byte, Integer, Long Integer -> TINYINT,\n"
               "SMALLINT, INTEGER; Currency -> CURRENCY (the amount, a number); Single ->\n"
@@ -181,7 +188,9 @@ const std::map<QString, Command> &commands()
               "\n"
               "Exit status: 0 copied and the checker found nothing; 1 the copy failed (OUT.sqlite\n"
               "is left as it was), or it was made but the checker found problems, or the file\n"
-              "holds no series table at all (\"not a pump catalogue\"); 2 a wrong command line.\n"),
+              "holds no series table at all (\"not a pump catalogue\"; an existing OUT.sqlite\n"
+              "is left as it was); 2 a wrong command line or an OUT.sqlite that is not a\n"
+              "regular file or a new name.\n"),
           importMdb}},
         {QStringLiteral("export-csv"),
          {{QStringLiteral("DB"), QStringLiteral("DIR")},
@@ -191,25 +200,34 @@ const std::map<QString, Command> &commands()
               "table, index, view and trigger with its CREATE statement, and each column's\n"
               "storage. A missing value is an empty field, empty text \"\"; reals have 17\n"
               "significant digits; blobs are hexadecimal; in a column holding values of more\n"
-              "than one kind each value carries it: i:4, r:2.5, t:text, b:00ff. import-csv\n"
-              "reads it back exactly. DIR is a new or empty folder or an earlier export; it is\n"
-              "replaced whole once every file is written, and a folder holding other files is\n"
-              "refused.\n"
+              "than one kind each value carries it: i:4, r:2.5, t:text, b:00ff. A text cell\n"
+              "that starts with =, +, -, @, a tab, a carriage return or an apostrophe gets an\n"
+              "apostrophe in front, so that a spreadsheet program shows it as text and runs\n"
+              "no formula; numbers stay numbers. import-csv reads it all back exactly. DIR is\n"
+              "a new or empty folder or exactly an earlier export (its manifest lists every\n"
+              "file); it is replaced whole once every file is written, and a folder holding\n"
+              "anything else is refused. A link is not followed.\n"
               "\n"
               "Exit status: 0 written; 1 DB could not be read, DIR holds other files or a file\n"
               "could not be written (DIR is then left as it was); 2 a wrong\n"
-              "command line.\n"),
+              "command line, or DIR is a file or a symbolic link.\n"),
           exportCsv}},
         {QStringLiteral("import-csv"),
          {{QStringLiteral("DIR"), QStringLiteral("DB")},
           QStringLiteral(
               "Builds the SQLite file DB from what export-csv wrote into DIR (manifest.csv and\n"
-              "the tables' CSV files): the same tables, rows, indexes, views and triggers. DB is\n"
-              "replaced only by a complete database.\n"
+              "the tables' CSV files): the same tables, rows and indexes. A folder is data,\n"
+              "never code: each statement in the manifest is read against the form of a\n"
+              "catalogue's tables and indexes (the column types and constraints build,\n"
+              "import-mdb and export-csv write) and the tool makes the table from what it read;\n"
+              "anything else (a view, a trigger, ATTACH, a second statement, a DEFAULT) is\n"
+              "refused with the manifest's line named. Each table's file is a plain file in\n"
+              "DIR itself. DB is replaced only by a complete database.\n"
               "\n"
               "Exit status: 0 built; 1 a file could not be read, a cell breaks its column's\n"
-              "storage (the message names file, line and column) or DB not written; 2 a wrong\n"
-              "command line.\n"),
+              "storage (the message names file, line and column), a statement or file the\n"
+              "manifest names is refused, or DB not written; 2 a wrong command line or a DB\n"
+              "that is not a regular file or a new name.\n"),
           importCsv}},
         {QStringLiteral("check"),
          {{QStringLiteral("DB")},

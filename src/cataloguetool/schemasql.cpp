@@ -161,11 +161,11 @@ private:
     qsizetype m_at = 0;
 };
 
-const QStringList plainTypes{QStringLiteral("INTEGER"), QStringLiteral("INT"),      QStringLiteral("TINYINT"),
-                             QStringLiteral("SMALLINT"), QStringLiteral("BIGINT"),  QStringLiteral("BOOLEAN"),
-                             QStringLiteral("REAL"),     QStringLiteral("FLOAT"),   QStringLiteral("DOUBLE"),
-                             QStringLiteral("NUMERIC"),  QStringLiteral("CURRENCY"), QStringLiteral("DATETIME"),
-                             QStringLiteral("TEXT"),     QStringLiteral("GUID"),    QStringLiteral("BLOB")};
+const QStringList plainTypes{QStringLiteral("INTEGER"),  QStringLiteral("TINYINT"),  QStringLiteral("SMALLINT"),
+                             QStringLiteral("BOOLEAN"),  QStringLiteral("REAL"),     QStringLiteral("FLOAT"),
+                             QStringLiteral("DOUBLE"),   QStringLiteral("NUMERIC"),  QStringLiteral("CURRENCY"),
+                             QStringLiteral("DATETIME"), QStringLiteral("TEXT"),     QStringLiteral("GUID"),
+                             QStringLiteral("BLOB")};
 
 bool isConstraintStart(const Parser &p)
 {
@@ -174,7 +174,7 @@ bool isConstraintStart(const Parser &p)
 
 void columnType(Parser &p)
 {
-    if (p.acceptWord("VARCHAR") || p.acceptWord("CHAR")) {
+    if (p.acceptWord("VARCHAR")) {
         p.punctuation(u'(');
         p.number();
         p.punctuation(u')');
@@ -189,16 +189,8 @@ void columnType(Parser &p)
         return;
     }
     for (const QString &type : plainTypes)
-        if (p.acceptWord(type.toLatin1().constData())) {
-            // NUMERIC(p,s) as well as NUMERIC.
-            if (type == QStringLiteral("NUMERIC") && p.acceptPunctuation(u'(')) {
-                p.number();
-                p.punctuation(u',');
-                p.number();
-                p.punctuation(u')');
-            }
+        if (p.acceptWord(type.toLatin1().constData()))
             return;
-        }
     throw ToolError(QStringLiteral("%1 is not one of the column types a catalogue uses (%2, VARCHAR(n), "
                                    "DECIMAL(p,s))")
                         .arg(p.found(), plainTypes.join(QStringLiteral(", "))));

@@ -13,9 +13,9 @@
 //   CREATE TABLE name ( column {, column} {, table-constraint} ) [WITHOUT ROWID]
 //     column           name [type] {PRIMARY KEY [ASC|DESC] | NOT NULL | UNIQUE
 //                      | REFERENCES name [( name {, name} )]}
-//     type             INTEGER INT TINYINT SMALLINT BIGINT BOOLEAN REAL FLOAT
-//                      DOUBLE NUMERIC CURRENCY DATETIME TEXT GUID BLOB
-//                      VARCHAR(n) CHAR(n) DECIMAL(p,s) NUMERIC(p,s)
+//     type             INTEGER TINYINT SMALLINT BOOLEAN REAL FLOAT DOUBLE
+//                      NUMERIC CURRENCY DATETIME TEXT GUID BLOB VARCHAR(n)
+//                      DECIMAL(p,s)
 //     table-constraint PRIMARY KEY ( name {, name} ) | UNIQUE ( name {, name} )
 //   CREATE [UNIQUE] INDEX name ON name ( name [ASC|DESC] {, name [ASC|DESC]} )
 //
