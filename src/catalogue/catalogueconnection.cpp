@@ -6,10 +6,13 @@
 #include <QAtomicInt>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
+
+#include <algorithm>
 
 #include <sys/statvfs.h>
 
@@ -47,8 +50,121 @@ PGconn *serverHandle(const QSqlDatabase &db)
 }
 
 constexpr int kDefaultConnectTimeoutSeconds = 5;
+constexpr int kDefaultStatementTimeoutMs = 5000;
+
+const QString kMask = QStringLiteral("***");
+
+// The server's codes for a statement it cancelled (here: after the
+// statement timeout) and for a lock it would not wait for (lock_timeout).
+bool isTimeout(const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    return code == QStringLiteral("57014") || code == QStringLiteral("55P03");
+}
+
+bool isKeyCharacter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_'
+           || c == u'%';
+}
+
+bool isPasswordKey(const QString &key)
+{
+    // libpq decodes a URI's parameter names too.
+    const QString name = QUrl::fromPercentEncoding(key.toLatin1()).toLower();
+    return name == QStringLiteral("password") || name == QStringLiteral("sslpassword");
+}
+
+// The password of scheme://user:secret@host, word by word. The user
+// information runs from the first scheme:/ of the word (or its start) to
+// its last '@', so that a mistyped address, one after a folder path and a
+// password holding '@', '/' or ':' are masked whole.
+QString maskUserInformation(const QString &text)
+{
+    static const QRegularExpression scheme(QStringLiteral(R"([A-Za-z][A-Za-z0-9+.\-]*:/+)"));
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text.at(i).isSpace()) {
+            out += text.at(i++);
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size() && !text.at(end).isSpace())
+            ++end;
+        QString word = text.mid(i, end - i);
+        i = end;
+        const qsizetype at = word.lastIndexOf(u'@');
+        if (at > 0) {
+            const QRegularExpressionMatch m = scheme.match(QStringView(word).left(at));
+            const qsizetype colon = word.indexOf(u':', m.hasMatch() ? m.capturedEnd() : 0);
+            if (colon >= 0 && colon + 1 < at)
+                word.replace(colon + 1, at - colon - 1, kMask);
+        }
+        out += word;
+    }
+    return out;
+}
+
+// The value of every password=... : in a URI's query it ends at '&', '#' or
+// a blank; in a key=value string at a blank, or it is quoted.
+QString maskPasswordParameters(const QString &text)
+{
+    QString out = text;
+    qsizetype equals = 0;
+    while ((equals = out.indexOf(u'=', equals)) >= 0) {
+        qsizetype keyEnd = equals;
+        while (keyEnd > 0 && out.at(keyEnd - 1) == u' ')
+            --keyEnd;
+        qsizetype keyStart = keyEnd;
+        while (keyStart > 0 && isKeyCharacter(out.at(keyStart - 1)))
+            --keyStart;
+        ++equals;
+        if (keyStart == keyEnd || !isPasswordKey(out.mid(keyStart, keyEnd - keyStart)))
+            continue;
+        const bool inQuery = keyStart > 0 && (out.at(keyStart - 1) == u'?' || out.at(keyStart - 1) == u'&');
+        const auto isQuote = [&out](qsizetype k) { return out.at(k) == u'\'' || out.at(k) == u'"'; };
+        qsizetype value = equals;
+        qsizetype end = value;
+        if (inQuery) {
+            while (end < out.size() && out.at(end) != u'&' && out.at(end) != u'#' && !out.at(end).isSpace())
+                ++end;
+            // The quote that closes a quoted address in a message stays.
+            if (end > value && isQuote(end - 1))
+                --end;
+        } else {
+            while (value < out.size() && out.at(value) == u' ')
+                ++value;
+            end = value;
+            if (end < out.size() && out.at(end) == u'\'') {
+                for (++end; end < out.size() && out.at(end) != u'\''; ++end)
+                    if (out.at(end) == u'\\')
+                        ++end;
+                end = std::min(end + 1, out.size());
+            } else {
+                for (; end < out.size() && !out.at(end).isSpace(); ++end)
+                    if (out.at(end) == u'\\')
+                        ++end;
+                end = std::min(end, out.size());
+                if (end > value && isQuote(end - 1) && (end - 2 < value || out.at(end - 2) != u'\\'))
+                    --end;
+            }
+        }
+        if (end > value) {
+            out.replace(value, end - value, kMask);
+            equals = value + kMask.size();
+        }
+    }
+    return out;
+}
 
 } // namespace
+
+QString CatalogueConnection::maskPasswords(const QString &text)
+{
+    return maskPasswordParameters(maskUserInformation(text));
+}
 
 bool CatalogueConnection::isServerAddress(const QString &name)
 {
@@ -65,12 +181,23 @@ void CatalogueConnection::requireReachable() const
 {
     if (!m_unreachable.isEmpty())
         throw PlatformError(m_unreachable);
+    if (!m_readRefusal.isEmpty())
+        throw PlatformError(m_readRefusal);
 }
 
 QString CatalogueConnection::engineMessage(const QSqlError &error)
 {
-    const QString db = error.databaseText().trimmed();
-    return db.isEmpty() ? error.text().trimmed() : db;
+    QString db = error.databaseText().trimmed();
+    // Qt adds the server's error code in brackets, empty when the server
+    // sent none.
+    if (db.endsWith(QStringLiteral("()")))
+        db = db.chopped(2).trimmed();
+    const QString message = db.isEmpty() ? error.text().trimmed() : db;
+    if (isTimeout(error))
+        return QStringLiteral("The catalogue server did not answer in time (%1). A table of the catalogue is "
+                              "probably locked, for example by a push under way; try again in a moment.")
+            .arg(message);
+    return message;
 }
 
 CatalogueConnection::CatalogueConnection()
@@ -85,6 +212,17 @@ CatalogueConnection::~CatalogueConnection()
 }
 
 void CatalogueConnection::open(const QString &databaseFile)
+{
+    // What the name is (a file, an address, a mistyped address) decides the
+    // message; a password in it never reaches one.
+    try {
+        openLocation(databaseFile);
+    } catch (const PlatformError &e) {
+        throw PlatformError(maskPasswords(e.message()));
+    }
+}
+
+void CatalogueConnection::openLocation(const QString &databaseFile)
 {
     close();
     m_file = databaseFile;
@@ -154,7 +292,8 @@ void CatalogueConnection::open(const QString &databaseFile)
 QString CatalogueConnection::serverConnectOptions(const QString &address)
 {
     // libpq reads the address itself; what it holds is handed on as its
-    // keywords, with a bounded wait for the server added.
+    // keywords, with a bounded wait for the server and for each statement
+    // added.
     const LibPqCalls &pq = LibPqCalls::get();
     char *parseError = nullptr;
     PQconninfoOption *parsed = pq.conninfoParse(address.toUtf8().constData(), &parseError);
@@ -162,16 +301,22 @@ QString CatalogueConnection::serverConnectOptions(const QString &address)
         const QString why = parseError ? QString::fromUtf8(parseError).trimmed() : QStringLiteral("out of memory");
         if (parseError)
             pq.freemem(parseError);
-        throw PlatformError(QStringLiteral("'%1' is not a usable PostgreSQL address: %2").arg(address, why));
+        throw PlatformError(maskPasswords(
+            QStringLiteral("'%1' is not a usable PostgreSQL address: %2").arg(address, why)));
     }
     QStringList options;
     bool hasTimeout = false;
+    std::optional<QString> serverOptions;
     QString refusal;
+    const auto quoted = [](QString value) {
+        value.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+        return u'\'' + value + u'\'';
+    };
     for (const PQconninfoOption *o = parsed; o->keyword; ++o) {
         if (!o->val)
             continue;
         const QString key = QString::fromLatin1(o->keyword);
-        QString value = QString::fromUtf8(o->val);
+        const QString value = QString::fromUtf8(o->val);
         if (key == QStringLiteral("password")) {
             refusal = QStringLiteral("the catalogue address holds a password; the settings never keep one. Remove "
                                      "it and put it in ~/.pgpass, or name a service of pg_service.conf with "
@@ -183,14 +328,30 @@ QString CatalogueConnection::serverConnectOptions(const QString &address)
             break;
         }
         hasTimeout = hasTimeout || key == QStringLiteral("connect_timeout");
-        value.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
-        options.append(key + QStringLiteral("='") + value + u'\'');
+        if (key == QStringLiteral("options"))
+            serverOptions = value;
+        else
+            options.append(key + u'=' + quoted(value));
     }
     pq.conninfoFree(parsed);
     if (!refusal.isEmpty())
         throw PlatformError(refusal);
     if (!hasTimeout && qEnvironmentVariableIsEmpty("PGCONNECT_TIMEOUT"))
         options.append(QStringLiteral("connect_timeout=%1").arg(kDefaultConnectTimeoutSeconds));
+    // A statement waits at most this long, for a locked table too, unless
+    // the address's options (or PGOPTIONS, which they replace) set their own.
+    if (!serverOptions) {
+        serverOptions = qEnvironmentVariable("PGOPTIONS");
+        if (serverOptions->contains(u';'))
+            throw PlatformError(QStringLiteral("PGOPTIONS holds a ';', which cannot be passed on"));
+    }
+    if (!serverOptions->contains(QStringLiteral("statement_timeout"))
+        && !serverOptions->contains(QStringLiteral("statement-timeout")))
+        serverOptions = QStringLiteral("-c statement_timeout=%1 %2")
+                            .arg(kDefaultStatementTimeoutMs)
+                            .arg(*serverOptions)
+                            .trimmed();
+    options.append(QStringLiteral("options=") + quoted(*serverOptions));
     return options.join(u';');
 }
 
@@ -248,14 +409,25 @@ void CatalogueConnection::connectServer()
         return;
     }
     ++m_generation;
+    LibPqCalls::get().quieten(serverHandle(db));
     QSqlQuery q(db);
     m_hasVersionTable = q.exec(Statements::hasVersionTable()) && q.next() && q.value(0).toBool();
 }
 
+void CatalogueConnection::quietenServer(const QSqlDatabase &db)
+{
+    LibPqCalls::get().quieten(serverHandle(db));
+}
+
+bool CatalogueConnection::serverLost(const QSqlDatabase &db)
+{
+    PGconn *c = serverHandle(db);
+    return !c || LibPqCalls::get().status(c) != CONNECTION_OK;
+}
+
 bool CatalogueConnection::serverConnectionBad() const
 {
-    PGconn *c = serverHandle(database());
-    return !c || LibPqCalls::get().status(c) != CONNECTION_OK;
+    return serverLost(database());
 }
 
 bool CatalogueConnection::serverTransactionFailed() const
@@ -282,14 +454,18 @@ void CatalogueConnection::reconnect()
     connectServer();
 }
 
-bool CatalogueConnection::execPlain(const QString &sql)
+bool CatalogueConnection::execPlain(const QString &sql, QSqlError *error)
 {
     QSqlQuery q(database());
-    return q.exec(sql);
+    const bool done = q.exec(sql);
+    if (!done && error)
+        *error = q.lastError();
+    return done;
 }
 
 bool CatalogueConnection::beginServerRead()
 {
+    m_readRefusal.clear();
     m_transactionVersion.reset();
     m_inTransaction = false;
     if (!QSqlDatabase::contains(m_connectionName))
@@ -304,11 +480,19 @@ bool CatalogueConnection::beginServerRead()
             m_hasVersionTable = q.exec(Statements::hasVersionTable()) && q.next() && q.value(0).toBool();
         }
         if (execPlain(Statements::beginRead(m_dialect))) {
-            if (!m_hasVersionTable || execPlain(Statements::lockVersionShared())) {
+            QSqlError lockError;
+            if (!m_hasVersionTable || execPlain(Statements::lockVersionShared(), &lockError)) {
                 m_inTransaction = true;
                 return true;
             }
             execPlain(Statements::rollback());
+            // A push holds the version table until it commits: this
+            // transaction's reads fail at once rather than each waiting for
+            // the statement timeout in turn.
+            if (isTimeout(lockError)) {
+                m_readRefusal = engineMessage(lockError);
+                return false;
+            }
             if (!serverConnectionBad()) {
                 m_hasVersionTable = false;   // dropped since: read without it
                 continue;
@@ -419,6 +603,8 @@ CatalogueConnection::ReadTransaction::ReadTransaction(CatalogueConnection &conne
 CatalogueConnection::ReadTransaction::~ReadTransaction()
 {
     if (m_connection.m_dialect == Statements::Dialect::PostgreSQL) {
+        if (m_connection.m_readDepth == 1)
+            m_connection.m_readRefusal.clear();
         if (--m_connection.m_readDepth == 0 && m_connection.m_inTransaction) {
             // COMMIT ends a failed transaction as well; on a lost connection
             // the next transaction connects again.

@@ -52,6 +52,9 @@ public:
     // The connect options for Qt's QPSQL driver that reach the server at a
     // postgresql:// address, with the bounded wait added. Throws
     // PlatformError for an address libpq cannot read or one with a password.
+    // Each statement is given up after statement_timeout (5 s unless the
+    // address's options or PGOPTIONS set one), so that a locked table never
+    // keeps a reader waiting without end.
     static QString serverConnectOptions(const QString &address);
 
     Statements::Dialect dialect() const { return m_dialect; }
@@ -65,7 +68,8 @@ public:
     // prepared on it are let go first.
     std::function<void()> beforeReconnect;
     // Throws PlatformError with the server's message while the server cannot
-    // be reached.
+    // be reached, or while a read transaction could not lock the catalogue
+    // in time.
     void requireReachable() const;
 
     // Keeps one read transaction over the statements sent while it lives:
@@ -90,10 +94,26 @@ public:
     // from the catalogue before is still current while it stays the same.
     qint64 dataVersion();
 
-    // The engine's own wording of a failure.
+    // Whether db, a connection of Qt's PostgreSQL driver, has lost its
+    // server (the server stopped, or ended the connection).
+    static bool serverLost(const QSqlDatabase &db);
+    // Keeps the server's notices on db off the terminal.
+    static void quietenServer(const QSqlDatabase &db);
+
+    // The engine's own wording of a failure. A statement the server gave up
+    // on after the statement timeout says so, and that it can be tried again.
     static QString engineMessage(const QSqlError &error);
 
+    // text with every password in it masked: the password of an address's
+    // user information (scheme://user:secret@host, also in a mistyped
+    // address or one within a longer path), and the value of a password or
+    // sslpassword parameter, in any case, quoted or not, as a URI query
+    // parameter (also percent-encoded) or in a key=value string. Every
+    // message that may hold a catalogue address goes through it.
+    static QString maskPasswords(const QString &text);
+
 private:
+    void openLocation(const QString &databaseFile);
     void openServer(const QString &address);
     void connectServer();
     bool beginServerRead();
@@ -101,13 +121,14 @@ private:
     bool serverConnectionBad() const;
     bool serverTransactionFailed() const;
     void reconnect();
-    bool execPlain(const QString &sql);
+    bool execPlain(const QString &sql, QSqlError *error = nullptr);
 
     QString m_connectionName;
     QString m_file;
     Statements::Dialect m_dialect = Statements::Dialect::SQLite;
     QString m_writeWarning;
     QString m_unreachable;   // the server's message while it cannot be reached
+    QString m_readRefusal;   // why this read transaction could not begin (a locked catalogue)
     int m_generation = 0;
     bool m_hasVersionTable = false;
     bool m_inTransaction = false;                  // PostgreSQL: a read transaction is open

@@ -39,9 +39,10 @@ struct Table
     std::vector<QVariantList> rows;
 };
 
+// One line: the server's message spreads over several.
 [[noreturn]] void fail(const QString &what, const QSqlError &error)
 {
-    throw PlatformError(what + QStringLiteral(": ") + CatalogueConnection::engineMessage(error));
+    throw PlatformError(what + QStringLiteral(": ") + CatalogueConnection::engineMessage(error).simplified());
 }
 
 QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
@@ -248,9 +249,6 @@ void writeServer(const QSqlDatabase &db, const std::vector<Table> &tables, Catal
         ++done;
         ++result.tables;
     }
-    if (progress)
-        progress(QString(), done, int(tables.size()));
-
     run(db, Statements::insertFirstVersion());
     run(db, Statements::bumpVersion());
     QSqlQuery v = run(db, Statements::dataVersion(Statements::Dialect::PostgreSQL));
@@ -259,13 +257,9 @@ void writeServer(const QSqlDatabase &db, const std::vector<Table> &tables, Catal
     run(db, Statements::notifyChange());
 }
 
-} // namespace
-
-namespace CataloguePush {
-
-Result push(const QString &file, const QString &address, const Progress &progress)
+CataloguePush::Result pushUnmasked(const QString &file, const QString &address, const CataloguePush::Progress &progress)
 {
-    Result result;
+    CataloguePush::Result result;
     if (CatalogueConnection::isServerAddress(file))
         throw PlatformError(QStringLiteral("'%1' is a server address; a push copies a catalogue file").arg(file));
     if (!CatalogueConnection::isServerAddress(address))
@@ -290,17 +284,31 @@ Result push(const QString &file, const QString &address, const Progress &progres
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
         db.setConnectOptions(options);
         if (!db.open())
-            throw PlatformError(CatalogueConnection::engineMessage(db.lastError()));
+            throw PlatformError(CatalogueConnection::engineMessage(db.lastError()).simplified());
+        CatalogueConnection::quietenServer(db);
         if (!db.transaction())
             fail(QStringLiteral("BEGIN"), db.lastError());
         try {
             writeServer(db, tables, result, progress);
-        } catch (...) {
+        } catch (const PlatformError &e) {
+            // A server that has gone rolls the transaction back itself.
+            if (CatalogueConnection::serverLost(db))
+                throw PlatformError(QStringLiteral("the connection to the server was lost during the push (%1); "
+                                                   "nothing was written, the server keeps the catalogue it had")
+                                        .arg(e.message()));
             db.rollback();
             throw;
         }
-        if (!db.commit())
+        if (!db.commit()) {
+            if (CatalogueConnection::serverLost(db))
+                throw PlatformError(QStringLiteral("the connection to the server was lost while the push was being "
+                                                   "committed (%1); whether the server has the new catalogue is "
+                                                   "not known: compare the version in the table CatalogueVersion "
+                                                   "with %2")
+                                        .arg(CatalogueConnection::engineMessage(db.lastError()).simplified())
+                                        .arg(result.version));
             fail(QStringLiteral("COMMIT"), db.lastError());
+        }
         db.close();
     } catch (...) {
         QSqlDatabase::removeDatabase(name);
@@ -308,6 +316,21 @@ Result push(const QString &file, const QString &address, const Progress &progres
     }
     QSqlDatabase::removeDatabase(name);
     return result;
+}
+
+} // namespace
+
+namespace CataloguePush {
+
+Result push(const QString &file, const QString &address, const Progress &progress)
+{
+    // A message may name the file or the address; a password in either
+    // never reaches it.
+    try {
+        return pushUnmasked(file, address, progress);
+    } catch (const PlatformError &e) {
+        throw PlatformError(CatalogueConnection::maskPasswords(e.message()));
+    }
 }
 
 } // namespace CataloguePush

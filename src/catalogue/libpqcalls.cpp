@@ -36,7 +36,8 @@ const LibPqCalls &LibPqCalls::get()
         if (!resolve(library, "PQconninfoParse", found.conninfoParse)
             || !resolve(library, "PQconninfoFree", found.conninfoFree)
             || !resolve(library, "PQfreemem", found.freemem) || !resolve(library, "PQstatus", found.status)
-            || !resolve(library, "PQtransactionStatus", found.transactionStatus)) {
+            || !resolve(library, "PQtransactionStatus", found.transactionStatus)
+            || !resolve(library, "PQsetNoticeProcessor", found.setNoticeProcessor)) {
             failure = QStringLiteral("the PostgreSQL client library libpq lacks a call the catalogue needs: %1")
                           .arg(QString::fromLocal8Bit(::dlerror()));
             return;
@@ -47,4 +48,10 @@ const LibPqCalls &LibPqCalls::get()
     if (!failure.isEmpty())
         throw PlatformError(failure);
     return calls;
+}
+
+void LibPqCalls::quieten(PGconn *connection) const
+{
+    if (connection)
+        setNoticeProcessor(connection, [](void *, const char *) {}, nullptr);
 }

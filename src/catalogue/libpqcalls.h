@@ -4,7 +4,7 @@
 
 // The few libpq calls the catalogue makes itself, beside Qt's PostgreSQL
 // driver: parsing an address, and whether a connection or its transaction
-// failed. libpq is opened the first time a server catalogue is used, so a
+// failed, and where its notices go. libpq is opened the first time a server catalogue is used, so a
 // program that reads a catalogue file never loads it, nor the TLS, Kerberos
 // and LDAP libraries it brings.
 struct LibPqCalls
@@ -14,6 +14,13 @@ struct LibPqCalls
     decltype(&PQfreemem) freemem = nullptr;
     decltype(&PQstatus) status = nullptr;
     decltype(&PQtransactionStatus) transactionStatus = nullptr;
+    decltype(&PQsetNoticeProcessor) setNoticeProcessor = nullptr;
+
+    // Keeps the server's notices and warnings (such as "terminating
+    // connection due to immediate shutdown command") off the terminal, where
+    // libpq would print them: what went wrong reaches the user as the
+    // failing statement's message.
+    void quieten(PGconn *connection) const;
 
     // Opens libpq once; throws PlatformError naming the package when it
     // cannot be opened.

@@ -131,7 +131,8 @@ int push(const QStringList &operands)
 {
     const QString address = operands.at(1);
     if (!CatalogueConnection::isServerAddress(address)) {
-        fail(QStringLiteral("push: '%1' is not a postgresql:// address").arg(address));
+        fail(QStringLiteral("push: '%1' is not a postgresql:// address")
+                 .arg(CatalogueConnection::maskPasswords(address)));
         return badUsage;
     }
     const CataloguePush::Result result =

@@ -45,6 +45,8 @@ private slots:
     void catalogueOnAReadOnlyMedium();
     void serverAddresses_data();
     void serverAddresses();
+    void passwordsMasked_data();
+    void passwordsMasked();
 
 private:
     // A catalogue with one series, pumps 1 to 3 at the flows 10 and 20.
@@ -68,11 +70,21 @@ void TstCatalogueConnection::serverAddresses_data()
                           << QString();
     QTest::newRow("host, port and database")
         << "/srv/" << "postgresql://db.office:5433/norvela" << "postgresql://db.office:5433/norvela"
-        << "dbname='norvela';host='db.office';port='5433';connect_timeout=5";
+        << "dbname='norvela';host='db.office';port='5433';connect_timeout=5;"
+           "options='-c statement_timeout=5000'";
     QTest::newRow("own timeout kept, quotes and spaces passed on")
         << "" << "postgres:///it's%20here?connect_timeout=2&application_name=a%5Cb"
         << "postgres:///it's%20here?connect_timeout=2&application_name=a%5Cb"
-        << "connect_timeout='2';dbname='it\\'s here';application_name='a\\\\b'";
+        << "connect_timeout='2';dbname='it\\'s here';application_name='a\\\\b';"
+           "options='-c statement_timeout=5000'";
+    QTest::newRow("own server options kept, the statement timeout added")
+        << "" << "postgresql:///norvela?options=-c%20search_path%3Dcat"
+        << "postgresql:///norvela?options=-c%20search_path%3Dcat"
+        << "dbname='norvela';connect_timeout=5;options='-c statement_timeout=5000 -c search_path=cat'";
+    QTest::newRow("own statement timeout kept")
+        << "" << "postgresql:///norvela?options=-c%20statement_timeout%3D1500"
+        << "postgresql:///norvela?options=-c%20statement_timeout%3D1500"
+        << "dbname='norvela';connect_timeout=5;options='-c statement_timeout=1500'";
     QTest::newRow("password refused") << "" << "postgresql://reader:secret@db/norvela"
                                       << "postgresql://reader:secret@db/norvela" << "";
 }
@@ -97,6 +109,55 @@ void TstCatalogueConnection::serverAddresses()
         QVERIFY(e.message().contains("holds a password"));
         QVERIFY(!e.message().contains("secret"));
     }
+}
+
+void TstCatalogueConnection::passwordsMasked_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("masked");
+    const auto row = [](const char *name, const QString &text, const QString &masked) {
+        QTest::newRow(name) << text << masked;
+    };
+    row("user information", "postgresql://u:secret@db/norvela", "postgresql://u:***@db/norvela");
+    row("in a message, with an unknown parameter",
+        "'postgresql://u:secret@db/norvela?bogus=1' is not a usable PostgreSQL address: invalid URI query "
+        "parameter: \"bogus\"",
+        "'postgresql://u:***@db/norvela?bogus=1' is not a usable PostgreSQL address: invalid URI query "
+        "parameter: \"bogus\"");
+    row("mistyped scheme after a folder", "unable to open database file: '/srv/Pump/postgresq:/u:secret@db' does not exist",
+        "unable to open database file: '/srv/Pump/postgresq:/u:***@db' does not exist");
+    row("no scheme", "u:secret@db/norvela", "u:***@db/norvela");
+    row("password with '@', ':' and '/'", "postgres://u:a@b:c/d@[::1]:5432/n", "postgres://u:***@[::1]:5432/n");
+    row("user only, host with port", "postgresql://u@db:5432/norvela", "postgresql://u@db:5432/norvela");
+    row("an e-mail address", "ask it@office.example", "ask it@office.example");
+    row("empty password", "postgresql://u:@db/n", "postgresql://u:@db/n");
+    row("query parameter, any case", "postgresql://db/n?user=u&PassWord=secret&sslmode=require",
+        "postgresql://db/n?user=u&PassWord=***&sslmode=require");
+    row("percent-encoded name", "postgresql://db/n?pass%77ord=secret", "postgresql://db/n?pass%77ord=***");
+    row("sslpassword, last, in quotes", "'postgresql://db/n?sslpassword=secret' is wrong",
+        "'postgresql://db/n?sslpassword=***' is wrong");
+    row("key=value", "host=db password=secret dbname=n", "host=db password=*** dbname=n");
+    row("key = value, upper case", "host=db PASSWORD = secret", "host=db PASSWORD = ***");
+    row("quoted value with blanks and quotes", "password='se cr\\'et' host=db", "password=*** host=db");
+    row("escaped blank", "password=se\\ cret host=db", "password=*** host=db");
+    row("unterminated quote", "host=db password='secret", "host=db password=***");
+    row("in our own options", "dbname='n';password='secret';connect_timeout=5",
+        "dbname='n';password=***;connect_timeout=5");
+    // libpq takes the next word as the value, as here.
+    row("a blank after '='", "host=db password= dbname=n", "host=db password= ***");
+    row("empty in a query", "postgresql://db/n?password=&user=u", "postgresql://db/n?password=&user=u");
+    row("other keys alone", "passfile=/home/u/.pgpass password_hint=x", "passfile=/home/u/.pgpass password_hint=x");
+    row("several", "postgresql://a:one@h/n?password=two host=h password=three",
+        "postgresql://a:***@h/n?password=*** host=h password=***");
+}
+
+// Every password in an address or a key=value string is masked, wherever
+// in a message it stands; nothing else changes.
+void TstCatalogueConnection::passwordsMasked()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, masked);
+    QCOMPARE(CatalogueConnection::maskPasswords(text), masked);
 }
 
 QString TstCatalogueConnection::writeCatalogue(const QString &name, bool wal)

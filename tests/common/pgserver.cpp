@@ -5,6 +5,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QDeadlineTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
 #include <QUrl>
 
 #include <unistd.h>
@@ -165,4 +170,44 @@ QString PgServer::passwordFile(const QString &name, const QStringList &lines) co
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     return f.fileName();
+}
+
+PgTableLock::PgTableLock(const PgServer &server, const QString &database, const QString &tables)
+{
+    static std::atomic<int> counter{0};
+    const QString name = QStringLiteral("PgTableLock-%1").arg(counter++);
+    const QString options = QStringLiteral("host='%1';port=%2;dbname='%3';user=postgres")
+                                .arg(server.socketFolder())
+                                .arg(server.port())
+                                .arg(database);
+    m_thread = std::thread([this, name, options, tables] {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+            db.setConnectOptions(options);
+            QSqlQuery q(db);
+            if (!db.open() || !q.exec(QStringLiteral("BEGIN"))
+                || !q.exec(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(tables)))
+                m_error = db.lastError().text() + q.lastError().text();
+            m_held = true;
+            const QDeadlineTimer deadline(30000);
+            while (!m_release && !deadline.hasExpired())
+                QThread::msleep(20);
+            q.exec(QStringLiteral("COMMIT"));
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+    while (!m_held)
+        QThread::msleep(10);
+}
+
+PgTableLock::~PgTableLock()
+{
+    release();
+}
+
+void PgTableLock::release()
+{
+    m_release = true;
+    if (m_thread.joinable())
+        m_thread.join();
 }

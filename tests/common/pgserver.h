@@ -4,6 +4,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <thread>
+
 // A PostgreSQL server of the test's own: a cluster made with initdb in a
 // temporary folder and run with pg_ctl on a Unix socket in that folder (no
 // TCP port, so tests running side by side never meet). PostgreSQL refuses to
@@ -59,4 +62,28 @@ private:
     bool m_asPostgres = false;
     bool m_made = false;
     bool m_running = false;
+};
+
+// Tables of a PgServer's database held locked (ACCESS EXCLUSIVE) in a
+// transaction of the superuser on a connection of its own, from a thread of
+// its own, as a push holds them: from construction until release(), or for
+// at most 30 s, so that a reader that waits for the lock cannot hang a test.
+class PgTableLock
+{
+public:
+    // tables: as LOCK TABLE takes them ("a, b"). Returns once they are held,
+    // or with error() set.
+    PgTableLock(const PgServer &server, const QString &database, const QString &tables);
+    ~PgTableLock();
+    PgTableLock(const PgTableLock &) = delete;
+    PgTableLock &operator=(const PgTableLock &) = delete;
+
+    void release();
+    const QString &error() const { return m_error; }
+
+private:
+    QString m_error;
+    std::atomic<bool> m_held{false};
+    std::atomic<bool> m_release{false};
+    std::thread m_thread;
 };

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QElapsedTimer>
+
 #include <atomic>
 #include <thread>
 
@@ -205,6 +207,16 @@ private slots:
             << QString() << "failed: No such file or directory";
         QTest::newRow("not an address") << QStringLiteral("postgresql://[broken") << QString()
                                         << "is not a usable PostgreSQL address";
+        // A password in an address that fails is masked in the message.
+        QTest::newRow("password and an unknown parameter")
+            << QStringLiteral("postgresql://u:read-pw@host/db?bogus=1") << QString()
+            << "'postgresql://u:***@host/db?bogus=1' is not a usable PostgreSQL address";
+        QTest::newRow("PASSWORD as a parameter")
+            << m_server.uri(kDatabase, QStringLiteral("reader")) + QStringLiteral("&PASSWORD=read-pw") << QString()
+            << "PASSWORD=***' is not a usable PostgreSQL address";
+        QTest::newRow("password in a mistyped address")
+            << QStringLiteral("postgresq://reader:read-pw@/catalogue") << QString()
+            << "'postgresq://reader:***@/catalogue' does not exist";
     }
 
     void unusableAddresses()
@@ -220,6 +232,44 @@ private slots:
         QVERIFY2(r.err.startsWith("norvela-select: cannot open the catalogue: "), qPrintable(r.err));
         QVERIFY2(r.err.contains(says), qPrintable(r.err));
         QVERIFY2(!r.err.contains("read-pw"), qPrintable(r.err));
+    }
+
+    // A table locked by another connection (here as a push holds the
+    // version table, or a series' tables) makes a read fail after the
+    // statement timeout, with a message that says so, instead of waiting
+    // without end; once the lock is gone the same connection reads again.
+    void lockedCatalogue_data()
+    {
+        QTest::addColumn<QString>("lock");
+        QTest::addColumn<QString>("addressTail");
+        QTest::newRow("a series' tables, the default timeout")
+            << QStringLiteral("%1, %1_Out").arg(kSeries) << QString();
+        QTest::newRow("the version table, a timeout of the address's own")
+            << QStringLiteral("CatalogueVersion") << QStringLiteral("&options=-c%20statement_timeout%3D1000");
+    }
+
+    void lockedCatalogue()
+    {
+        QFETCH(QString, lock);
+        QFETCH(QString, addressTail);
+        TDataModule1 dm;
+        dm.openCatalogue({}, address(QStringLiteral("reader")) + addressTail);
+        const QByteArray before = selectOnce(dm, QStringLiteral("80"), QStringLiteral("40"));
+        QVERIFY2(!before.startsWith("error"), before.constData());
+
+        PgTableLock locked(m_server, kDatabase, lock);
+        QVERIFY2(locked.error().isEmpty(), qPrintable(locked.error()));
+
+        QElapsedTimer waited;
+        waited.start();
+        const QByteArray blocked = selectOnce(dm, QStringLiteral("80"), QStringLiteral("40"));
+        QVERIFY2(blocked.startsWith("error: The catalogue server did not answer in time (")
+                     && blocked.contains("statement timeout") && blocked.contains("try again"),
+                 blocked.constData());
+        QVERIFY2(waited.elapsed() < 25000, "the read waited for the lock");
+
+        locked.release();
+        QCOMPARE(selectOnce(dm, QStringLiteral("80"), QStringLiteral("40")), before);
     }
 
     // A catalogue that fails the check is not pushed: the server keeps its
@@ -261,6 +311,12 @@ private slots:
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QVERIFY2(r.out.startsWith("pushed "), r.out.constData());
         QCOMPARE(serverVersion(), before + 1);
+        // One line a table, counted from 1 to the number of tables.
+        const QStringList progress = r.err.split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY(progress.size() > 1);
+        for (qsizetype i = 0; i < progress.size(); ++i)
+            QVERIFY2(progress.at(i).startsWith(QStringLiteral("%1/%2 ").arg(i + 1).arg(progress.size())),
+                     qPrintable(r.err));
         r = select({QStringLiteral("--catalogue"), address(QStringLiteral("reader")), QStringLiteral("--table"), kSeries,
                     QStringLiteral("--flow"), QStringLiteral("80"), QStringLiteral("--pressure"), QStringLiteral("40")});
         QVERIFY2(r.exitCode == 0 && r.out.contains("TOOL "), r.out.constData());
@@ -277,6 +333,52 @@ private slots:
         r = select({QStringLiteral("push"), good, m_dir.filePath(QStringLiteral("not-a-server.sqlite"))}, {}, tool);
         QCOMPARE(r.exitCode, 2);
         QCOMPARE(serverVersion(), before + 1);
+
+        // Addresses with a password that cannot be used: the password is
+        // never shown.
+        for (const QString &bad : {QStringLiteral("postgresq://writer:write-pw@/catalogue"),
+                                   QStringLiteral("postgresql://writer:write-pw@/catalogue?bogus=1"),
+                                   m_server.uri(kDatabase, QStringLiteral("writer")) + "&Password=write-pw"}) {
+            r = select({QStringLiteral("push"), good, bad}, {}, tool);
+            QVERIFY2(r.exitCode != 0 && !r.err.isEmpty(), qPrintable(r.err));
+            QVERIFY2(!r.err.contains("write-pw") && !r.out.contains("write-pw"), qPrintable(r.err));
+        }
+        QCOMPARE(serverVersion(), before + 1);
+    }
+
+    // A push whose connection the server ends while it waits for the
+    // version table says so in one line, without the driver's own notes,
+    // and the server keeps its catalogue.
+    void pushCutOff()
+    {
+        const qint64 before = serverVersion();
+        const QString good = markedCatalogue(QStringLiteral("cut.sqlite"), QStringLiteral("CUT"), 1);
+        PgTableLock locked(m_server, kDatabase, QStringLiteral("CatalogueVersion"));
+        QVERIFY2(locked.error().isEmpty(), qPrintable(locked.error()));
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PGPASSFILE"), m_passwords);
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral(NORVELA_CATALOGUE),
+                   {QStringLiteral("push"), good, address(QStringLiteral("postgres")) + "&application_name=cut"});
+        QVERIFY(tool.waitForStarted());
+        const QString waiting = QStringLiteral("FROM pg_stat_activity WHERE application_name = 'cut' AND "
+                                               "wait_event_type = 'Lock'");
+        QString out;
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.psql(kDatabase, QStringLiteral("SELECT count(*) ") + waiting, &out)
+                                     && out.trimmed() == QStringLiteral("1"),
+                                 60000);
+        QVERIFY2(m_server.psql(kDatabase, QStringLiteral("SELECT pg_terminate_backend(pid) ") + waiting),
+                 qPrintable(m_server.error()));
+        QVERIFY(tool.waitForFinished(30000));
+        const QString err = QString::fromUtf8(tool.readAllStandardError());
+        QCOMPARE(tool.exitCode(), 1);
+        QVERIFY2(err.startsWith("norvela-catalogue: push: the connection to the server was lost during the push (")
+                     && err.contains("terminating connection due to administrator command")
+                     && err.endsWith("the server keeps the catalogue it had\n") && err.count(u'\n') == 1,
+                 qPrintable(err));
+        locked.release();
+        QCOMPARE(serverVersion(), before);
     }
 
     // Readers select without pause while catalogues are pushed: each answer

@@ -36,6 +36,39 @@ private slots:
                     .findings.isEmpty());
     }
 
+    // A series' tables held locked by another connection: the dialog shows
+    // the error box with the timeout's message once the statement timeout
+    // has passed, instead of freezing, and reads again once the lock is gone.
+    void lockedTables()
+    {
+        TDataModule1 dm;
+        dm.openCatalogue({}, m_server.uri(QStringLiteral("catalogue"), QStringLiteral("postgres"))
+                                 + QStringLiteral("&options=-c%20statement_timeout%3D1000"));
+        SelectionContext context;
+        context.TableName = QStringLiteral("T_Pump01_02_01_03_5");
+        TForm_Message message;
+        TForm_ResultPump sheet(context);
+        TForm99 dialog(dm, context, message, sheet);
+        QComboBox *flows = dialog.findChild<QComboBox *>("cbbEdit1");
+        {
+            PgTableLock locked(m_server, QStringLiteral("catalogue"),
+                               QStringLiteral("T_Pump01_02_01_03_5, T_Pump01_02_01_03_5_Out"));
+            QVERIFY2(locked.error().isEmpty(), qPrintable(locked.error()));
+            BoxAnswerer boxes;
+            dialog.show();
+            QTRY_COMPARE_WITH_TIMEOUT(boxes.seen().size(), 1, 20000);
+            QVERIFY2(boxes.seen().first().text.contains("did not answer in time"),
+                     qPrintable(boxes.seen().first().text));
+            QCOMPARE(flows->count(), 0);
+            dialog.hide();
+        }
+        BoxAnswerer boxes;
+        dialog.show();
+        QTRY_VERIFY(flows->count() > 0);
+        QVERIFY(boxes.seen().isEmpty());
+        dialog.hide();
+    }
+
     void serverLostAndBack()
     {
         TDataModule1 dm;
