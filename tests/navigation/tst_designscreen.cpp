@@ -187,10 +187,7 @@ private slots:
         const QString words = QString::fromUtf8(text.readAllStandardOutput());
         QVERIFY(words.contains(QStringLiteral("11.90 m³/h @ 62.0 m")));
         QVERIFY(words.contains(QStringLiteral("CR 10-6")));
-        QProcess images;
-        images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
-        QVERIFY(images.waitForFinished());
-        QCOMPARE(QString::fromUtf8(images.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).size(), 3);
+        QVERIFY(words.contains(QStringLiteral("Q (m³/h")));   // the set's chart
     }
 
     void selectionMenuCarriesTheDutyPoint()
