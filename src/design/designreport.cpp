@@ -382,6 +382,43 @@ QStringList persianSources(const QString &source)
     return names;
 }
 
+void takeReportHeaderOptions(QStringList &arguments, ReportHeader &header)
+{
+    const std::pair<QString, QString *> options[] = {{QStringLiteral("project"), &header.project},
+                                                     {QStringLiteral("engineer"), &header.engineer}};
+    for (const auto &[name, target] : options) {
+        const QString option = QStringLiteral("--") + name;
+        bool seen = false;
+        for (qsizetype i = 1; i < arguments.size();) {
+            const QString &a = arguments.at(i);
+            if (a == QLatin1String("--"))
+                break;
+            const bool joined = a.startsWith(option + u'=');
+            if (a != option && !joined) {
+                ++i;
+                continue;
+            }
+            if (seen)
+                throw InputError{name, QStringLiteral("given more than once"), {}};
+            seen = true;
+            if (joined) {
+                *target = a.mid(option.size() + 1);
+                arguments.removeAt(i);
+            } else {
+                if (i + 1 >= arguments.size())
+                    throw InputError{name, QStringLiteral("needs a name"), {}};
+                *target = arguments.at(i + 1);
+                arguments.remove(i, 2);
+            }
+        }
+    }
+}
+
+QString reportHeaderUsage()
+{
+    return QStringLiteral("  --project NAME  --engineer NAME  the report's page header (with --pdf)\n");
+}
+
 QString reportDate(const QDate &date)
 {
     const QCalendar jalali(QCalendar::System::Jalali);

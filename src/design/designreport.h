@@ -46,6 +46,13 @@ QString unitText(const QString &unit);
 // them; empty when it names none the report knows.
 QStringList persianSources(const QString &source);
 
+// Takes --project NAME and --engineer NAME (or --project=NAME) out of a
+// command line for the report's header; throws InputError for an option
+// without its name or given twice.
+void takeReportHeaderOptions(QStringList &arguments, ReportHeader &header);
+// The lines --help gives them.
+QString reportHeaderUsage();
+
 // The report as PDF bytes (fonts embedded).
 QByteArray reportPdf(const Result &design, const std::optional<ChosenPump> &pump, const ReportHeader &header = {});
 

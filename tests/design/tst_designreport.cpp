@@ -249,6 +249,57 @@ private slots:
         }
     }
 
+    void headerOptions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("project");
+        QTest::addColumn<QString>("engineer");
+        QTest::addColumn<QStringList>("left");   // empty: refused
+        const QStringList design{u"--height"_s, u"32"_s};
+        QTest::newRow("both") << (QStringList{u"norvela-design"_s, u"--project"_s, u"برج آزادی"_s} << design
+                                  << u"--engineer"_s << u"M. Rezaei"_s)
+                              << u"برج آزادی"_s << u"M. Rezaei"_s << (QStringList{u"norvela-design"_s} << design);
+        QTest::newRow("joined") << QStringList{u"norvela-design"_s, u"--project=Tower A"_s} << u"Tower A"_s
+                                << QString() << QStringList{u"norvela-design"_s};
+        QTest::newRow("none") << (QStringList{u"norvela-design"_s} << design) << QString() << QString()
+                              << (QStringList{u"norvela-design"_s} << design);
+        QTest::newRow("twice") << QStringList{u"norvela-design"_s, u"--project"_s, u"A"_s, u"--project=B"_s}
+                               << QString() << QString() << QStringList();
+        QTest::newRow("no name") << QStringList{u"norvela-design"_s, u"--engineer"_s} << QString() << QString()
+                                 << QStringList();
+    }
+    void headerOptions()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, project);
+        QFETCH(QString, engineer);
+        QFETCH(QStringList, left);
+        Design::ReportHeader header;
+        if (left.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(Design::InputError, Design::takeReportHeaderOptions(arguments, header));
+            return;
+        }
+        Design::takeReportHeaderOptions(arguments, header);
+        QCOMPARE(arguments, left);
+        QCOMPARE(header.project, project);
+        QCOMPARE(header.engineer, engineer);
+    }
+
+    // norvela-design puts them on the report's pages.
+    void headerFromTheCommandLine()
+    {
+        const QString pdf = m_dir.filePath(u"cli.pdf"_s);
+        QProcess design;
+        design.start(QStringLiteral(NORVELA_DESIGN),
+                     {u"--building"_s, u"residential-2bath"_s, u"--count"_s, u"40"_s, u"--height"_s, u"32"_s,
+                      u"--friction"_s, u"10"_s, u"--project"_s, u"برج آزادی"_s, u"--engineer=مریم رضایی"_s,
+                      u"--pdf"_s, pdf});
+        QVERIFY(design.waitForFinished(60000));
+        QCOMPARE(design.exitCode(), 0);
+        const QString text = pageText(pdf, 1);
+        QVERIFY2(text.contains(u"برج آزادی"_s) && text.contains(u"مریم رضایی"_s), qPrintable(text.left(300)));
+    }
+
     // The chart is vector, and its legend is set no smaller than 8 pt: its
     // letters stand at least 0.8 as tall as the 10 pt text of the tables.
     void chartLegendReadable()
