@@ -453,8 +453,9 @@ void drawSetChart(QPainter &p, const QRectF &area, const SetCheck &c, const QFon
     maxQ = std::ceil(maxQ / qStep) * qStep;
     maxH = std::ceil(maxH / hStep) * hStep;
 
-    // The legend: with two duty pumps the one-out curve is the single
-    // pump's curve, and with one there is no one-out.
+    // The legend names each curve once: with one duty pump the set is the
+    // single pump and none is out; with two the one-out curve is the single
+    // pump's.
     struct Entry
     {
         QString text;
@@ -464,7 +465,7 @@ void drawSetChart(QPainter &p, const QRectF &area, const SetCheck &c, const QFon
     QList<Entry> legend{{QStringLiteral("%1 پمپ").arg(c.duty), QColor(0, 51, 153), false}};
     if (c.duty > 1)
         legend.append({QStringLiteral("%1 پمپ (یکی خارج)").arg(c.duty - 1), QColor(230, 120, 0), false});
-    if (c.duty != 2)
+    if (c.duty > 2)
         legend.append({QStringLiteral("یک پمپ"), QColor(120, 120, 120), false});
     legend.append({QStringLiteral("منحنی سیستم"), QColor(0, 140, 60), false});
     legend.append({QStringLiteral("نقطه کار طراحی"), Qt::red, true});

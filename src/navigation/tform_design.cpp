@@ -124,7 +124,7 @@ TForm_Design::TForm_Design(QWidget *parent)
     auto *form = new QVBoxLayout(inputs);
     form->setContentsMargins(0, 0, 0, 0);
 
-    auto *projectBox = new QGroupBox(QStringLiteral("پروژه"));
+    auto *projectBox = new QGroupBox(QStringLiteral("سربرگ گزارش"));
     auto *projectForm = new QFormLayout(projectBox);
     projectForm->setRowWrapPolicy(QFormLayout::WrapLongRows);
     m_project = new QLineEdit(designerSettings().value(ProjectKey).toString());
@@ -133,8 +133,6 @@ TForm_Design::TForm_Design(QWidget *parent)
     m_engineer = new QLineEdit(designerSettings().value(EngineerKey).toString());
     m_engineer->setObjectName(QStringLiteral("edtEngineer"));
     projectForm->addRow(QStringLiteral("مهندس طراح:"), m_engineer);
-    form->addWidget(projectBox);
-
     auto *flowBox = new QGroupBox(QStringLiteral("آبدهی"));
     auto *flowForm = new QFormLayout(flowBox);
     flowForm->setRowWrapPolicy(QFormLayout::WrapLongRows);
@@ -245,6 +243,8 @@ TForm_Design::TForm_Design(QWidget *parent)
     m_pumpCurve->setPlaceholderText(QStringLiteral("0:80, 6:75, 12:62, 18:40"));
     checkForm->addRow(QStringLiteral("منحنی یک پمپ (آبدهی m³/h : فشار m، ...):"), m_pumpCurve);
     form->addWidget(checkBox);
+    // What the report's pages say at their head.
+    form->addWidget(projectBox);
     form->addStretch();
 
     auto *scroll = new QScrollArea;

@@ -119,6 +119,7 @@ TForm_SearchAll::TForm_SearchAll(TDataModule1 &dataModule, SelectionContext &con
     // The static head: handed over by the designer or typed; empty while unknown.
     auto *staticLabel = makeLabel(this, QStringLiteral("ارتفاع استاتیک (m):"), QRect(150, 96, 180, 30));
     staticLabel->setFont(tahoma(15));
+    staticLabel->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);   // beside its box
     m_staticHead = makeBox(this, "edtStaticHead", QRect(60, 96, 86, 30));
     m_staticHead->setFont(tahoma(15));
     m_staticHead->setToolTip(QStringLiteral("ارتفاع استاتیک سیستم: ارتفاع + فشار باقی‌مانده − فشار ورودی، به متر. "
