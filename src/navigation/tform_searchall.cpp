@@ -104,7 +104,7 @@ TForm_SearchAll::TForm_SearchAll(TDataModule1 &dataModule, SelectionContext &con
     setObjectName(QStringLiteral("TForm_SearchAll"));
     // Right to left: x counts from the left edge, so the first field of a
     // row stands at the right.
-    auto *title = new QLabel(QStringLiteral("جستجوي پمپ در همه سري‌ها"), this);
+    auto *title = new QLabel(QStringLiteral("جستجوی پمپ در همه سری‌ها"), this);
     title->setFont(tahoma(20, true));
     title->setGeometry(16, 10, 928, 32);
 
@@ -150,8 +150,8 @@ TForm_SearchAll::TForm_SearchAll(TDataModule1 &dataModule, SelectionContext &con
     m_table->setGeometry(16, 136, 928, 340);
     m_table->setFont(tahoma(14));
     m_table->horizontalHeader()->setFont(tahoma(14, true));
-    m_table->setHorizontalHeaderLabels({QStringLiteral("سري"), QStringLiteral("مدل"),
-                                        QStringLiteral("حاشيه ارتفاع %"), QStringLiteral("% بهترين بازده"),
+    m_table->setHorizontalHeaderLabels({QStringLiteral("سری"), QStringLiteral("مدل"),
+                                        QStringLiteral("حاشیه ارتفاع %"), QStringLiteral("% آبدهی بهترین بازده"),
                                         QStringLiteral("کلاس بازده"), QStringLiteral("بار الکتروموتور %")});
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -166,7 +166,7 @@ TForm_SearchAll::TForm_SearchAll(TDataModule1 &dataModule, SelectionContext &con
     m_count->setObjectName(QStringLiteral("lblCount"));
     m_count->setFont(tahoma(15));
     m_count->setGeometry(500, 490, 444, 34);
-    m_open = makeButton(this, "btnOpen", QStringLiteral("نمايش برگه نتيجه"), QRect(16, 490, 190, 36));
+    m_open = makeButton(this, "btnOpen", QStringLiteral("نمایش برگه نتیجه"), QRect(16, 490, 190, 36));
     m_open->setEnabled(false);
 
     connect(m_search, &QPushButton::clicked, this, &TForm_SearchAll::search);
