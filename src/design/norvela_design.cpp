@@ -31,10 +31,13 @@ int main(int argc, char *argv[])
     DesignArguments args;
     Design::Result result;
     std::optional<Design::ChosenPump> pump;
+    Design::ReportHeader header;
     try {
-        args = parseDesignArguments(app.arguments());
+        QStringList arguments = app.arguments();
+        Design::takeReportHeaderOptions(arguments, header);
+        args = parseDesignArguments(arguments);
         if (args.help) {
-            const QByteArray usage = designUsage().toUtf8();
+            const QByteArray usage = (designUsage() + Design::reportHeaderUsage()).toUtf8();
             std::fwrite(usage.constData(), 1, size_t(usage.size()), stdout);
             return 0;
         }
@@ -75,7 +78,7 @@ int main(int argc, char *argv[])
             printErr(QStringLiteral("norvela-design: --pdf: %1").arg(*why));
             return 2;
         }
-        if (const auto error = Design::writeReport(*args.pdf, result, pump)) {
+        if (const auto error = Design::writeReport(*args.pdf, result, pump, header)) {
             printErr(QStringLiteral("norvela-design: cannot write the report %1: %2").arg(*args.pdf, *error));
             return 1;
         }

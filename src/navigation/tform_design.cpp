@@ -18,6 +18,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -63,7 +64,7 @@ QString quantityText(const Design::Quantity &q)
         return q.label;
     QString text = q.label + QStringLiteral(": ") + QChar(0x2066) + fixedNumber(q.value, q.decimals);
     if (!q.unit.isEmpty())
-        text += u' ' + q.unit;
+        text += u' ' + Design::unitText(q.unit);
     return text + QChar(0x2069);
 }
 
@@ -92,6 +93,15 @@ QString wrapped(const QString &text, int width = 70)
     return lines.join(u'\n');
 }
 
+// The report's header is the user's own: kept in the user's settings, apart
+// from the settings store that the installer and the editor keep.
+QSettings designerSettings()
+{
+    return QSettings(QStringLiteral("Norvela"), QStringLiteral("Norvela"));
+}
+const QString ProjectKey = QStringLiteral("designer/project");
+const QString EngineerKey = QStringLiteral("designer/engineer");
+
 QLineEdit *numberBox(const QString &name, const QString &initial = {})
 {
     auto *edit = new QLineEdit(initial);
@@ -114,6 +124,15 @@ TForm_Design::TForm_Design(QWidget *parent)
     auto *form = new QVBoxLayout(inputs);
     form->setContentsMargins(0, 0, 0, 0);
 
+    auto *projectBox = new QGroupBox(QStringLiteral("سربرگ گزارش"));
+    auto *projectForm = new QFormLayout(projectBox);
+    projectForm->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    m_project = new QLineEdit(designerSettings().value(ProjectKey).toString());
+    m_project->setObjectName(QStringLiteral("edtProject"));
+    projectForm->addRow(QStringLiteral("نام پروژه:"), m_project);
+    m_engineer = new QLineEdit(designerSettings().value(EngineerKey).toString());
+    m_engineer->setObjectName(QStringLiteral("edtEngineer"));
+    projectForm->addRow(QStringLiteral("مهندس طراح:"), m_engineer);
     auto *flowBox = new QGroupBox(QStringLiteral("آبدهی"));
     auto *flowForm = new QFormLayout(flowBox);
     flowForm->setRowWrapPolicy(QFormLayout::WrapLongRows);
@@ -130,6 +149,12 @@ TForm_Design::TForm_Design(QWidget *parent)
                                Design::Building::Office, Design::Building::Hotel, Design::Building::Hospital})
         m_building->addItem(Design::buildingPersian(b), int(b));
     flowForm->addRow(QStringLiteral("نوع ساختمان:"), m_building);
+    m_hotWater = new QComboBox;
+    m_hotWater->setObjectName(QStringLiteral("cbHotWater"));
+    m_hotWater->addItem(QStringLiteral("آب سرد و گرم، هر دو از همین بوستر"), QStringLiteral("booster"));
+    m_hotWater->addItem(QStringLiteral("فقط آب سرد؛ آب‌گرم‌کن از مسیر دیگر"), QStringLiteral("separate"));
+    m_hotWater->setToolTip(QStringLiteral("در روش DIN آبدهی محاسباتی آب گرم هم جمع می‌شود، مگر آب‌گرم‌کن‌ها از مسیر دیگری تغذیه شوند"));
+    flowForm->addRow(QStringLiteral("تغذیه آب گرم:"), m_hotWater);
     m_count = numberBox(QStringLiteral("edtCount"));
     flowForm->addRow(QStringLiteral("تعداد واحد، کارمند، مهمان یا تخت:"), m_count);
     m_flow = numberBox(QStringLiteral("edtFlow"));
@@ -168,7 +193,7 @@ TForm_Design::TForm_Design(QWidget *parent)
     frictionRow->addWidget(m_frictionKind);
     headForm->addRow(QStringLiteral("افت اصطکاک لوله‌ها:"), frictionRow);
     m_residual = numberBox(QStringLiteral("edtResidual"), QStringLiteral("20"));
-    headForm->addRow(QStringLiteral("فشار باقیمانده در بالاترین مصرف‌کننده (m):"), m_residual);
+    headForm->addRow(QStringLiteral("فشار باقی‌مانده در بالاترین مصرف‌کننده (m):"), m_residual);
     m_inlet = numberBox(QStringLiteral("edtInlet"), QStringLiteral("0"));
     headForm->addRow(QStringLiteral("حداقل فشار ورودی (m):"), m_inlet);
     form->addWidget(headBox);
@@ -183,7 +208,9 @@ TForm_Design::TForm_Design(QWidget *parent)
     pumpForm->addRow(QStringLiteral("تعداد پمپ اصلی:"), m_duty);
     m_standby = new QComboBox;
     m_standby->setObjectName(QStringLiteral("cbStandby"));
-    m_standby->addItem(QStringLiteral("بر حسب نوع ساختمان"), -1);
+    // The first entry leaves the number to the calculation; it says what the
+    // calculation chose once there is a design.
+    m_standby->addItem(QStringLiteral("پیش‌فرض"), -1);
     for (int n = 0; n <= 3; ++n)
         m_standby->addItem(QString::number(n), n);
     pumpForm->addRow(QStringLiteral("پمپ رزرو:"), m_standby);
@@ -201,6 +228,9 @@ TForm_Design::TForm_Design(QWidget *parent)
     pumpForm->addRow(QStringLiteral("فشار وصل (bar):"), m_cutIn);
     m_cutOut = numberBox(QStringLiteral("edtCutOut"));
     pumpForm->addRow(QStringLiteral("فشار قطع (bar):"), m_cutOut);
+    m_precharge = numberBox(QStringLiteral("edtPrecharge"));
+    m_precharge->setPlaceholderText(QStringLiteral("0.9 × فشار وصل"));
+    pumpForm->addRow(QStringLiteral("پیش‌شارژ هوای مخزن (bar):"), m_precharge);
     form->addWidget(pumpBox);
 
     auto *checkBox = new QGroupBox(QStringLiteral("کنترل با پمپ انتخاب‌شده"));
@@ -213,6 +243,8 @@ TForm_Design::TForm_Design(QWidget *parent)
     m_pumpCurve->setPlaceholderText(QStringLiteral("0:80, 6:75, 12:62, 18:40"));
     checkForm->addRow(QStringLiteral("منحنی یک پمپ (آبدهی m³/h : فشار m، ...):"), m_pumpCurve);
     form->addWidget(checkBox);
+    // What the report's pages say at their head.
+    form->addWidget(projectBox);
     form->addStretch();
 
     auto *scroll = new QScrollArea;
@@ -271,7 +303,7 @@ TForm_Design::TForm_Design(QWidget *parent)
 
     for (QLineEdit *edit : findChildren<QLineEdit *>())
         connect(edit, &QLineEdit::textChanged, this, &TForm_Design::recompute);
-    for (QComboBox *box : {m_building, m_frictionKind, m_standby, m_speed})
+    for (QComboBox *box : {m_building, m_hotWater, m_frictionKind, m_standby, m_speed})
         connect(box, &QComboBox::currentIndexChanged, this, &TForm_Design::recompute);
     connect(m_method, &QComboBox::currentIndexChanged, this, &TForm_Design::methodChanged);
     connect(m_duty, &QSpinBox::valueChanged, this, &TForm_Design::recompute);
@@ -280,10 +312,13 @@ TForm_Design::TForm_Design(QWidget *parent)
     connect(m_select, &QPushButton::clicked, this, &TForm_Design::selectPump);
     connect(m_report, &QPushButton::clicked, this, &TForm_Design::saveReport);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    for (QLineEdit *edit : {m_project, m_engineer})
+        connect(edit, &QLineEdit::editingFinished, this, &TForm_Design::keepReportHeader);
+    connect(this, &QDialog::finished, this, &TForm_Design::keepReportHeader);
     methodChanged();
 }
 
-void TForm_Design::setSelectPump(std::function<void(double, double)> handler)
+void TForm_Design::setSelectPump(std::function<void(double, double, double)> handler)
 {
     m_selectPump = std::move(handler);
 }
@@ -293,6 +328,7 @@ void TForm_Design::methodChanged()
     const QString method = m_method->currentData().toString();
     m_count->setEnabled(method == QLatin1String("table"));
     m_building->setEnabled(method != QLatin1String("hunter") && method != QLatin1String("flow"));
+    m_hotWater->setEnabled(method == QLatin1String("din"));
     m_fixtures->setVisible(method == QLatin1String("hunter") || method == QLatin1String("din"));
     m_flow->setEnabled(method == QLatin1String("flow"));
     recompute();
@@ -325,7 +361,7 @@ Design::DesignInput TForm_Design::readInputs() const
         in.friction = friction;
     else
         in.frictionPercent = friction;
-    in.residual = number(m_residual, QStringLiteral("residual"), QStringLiteral("فشار باقیمانده")).value_or(0);
+    in.residual = number(m_residual, QStringLiteral("residual"), QStringLiteral("فشار باقی‌مانده")).value_or(0);
     in.inlet = number(m_inlet, QStringLiteral("inlet"), QStringLiteral("فشار ورودی")).value_or(0);
     in.duty = m_duty->value();
     if (m_standby->currentData().toInt() >= 0)
@@ -343,12 +379,22 @@ Design::DesignInput TForm_Design::readInputs() const
         if (!in.cutOut)
             throw Design::InputError{QStringLiteral("cut-out"), {}, QStringLiteral("فشار قطع وارد نشده است")};
     }
+    // The hot-water choice and the tank's pre-charge reach the calculation
+    // here and nowhere else. Until DesignInput has them, they are read (so a
+    // pre-charge that is no number is refused) and go no further.
+    // To connect: in.hotWater = *Design::hotWaterFromKey(hotWater); in.precharge = precharge;
+    const QString hotWater = m_hotWater->currentData().toString();
+    const std::optional<double> precharge =
+        m_tank->isChecked() ? number(m_precharge, QStringLiteral("precharge"), QStringLiteral("پیش‌شارژ مخزن"))
+                            : std::nullopt;
+    Q_UNUSED(hotWater);
+    Q_UNUSED(precharge);
     return in;
 }
 
 void TForm_Design::recompute()
 {
-    for (QWidget *w : {static_cast<QWidget *>(m_starts), static_cast<QWidget *>(m_cutIn), static_cast<QWidget *>(m_cutOut)})
+    for (QLineEdit *w : {m_starts, m_cutIn, m_cutOut, m_precharge})
         w->setEnabled(m_tank->isChecked());
     std::set<QString> expanded;
     for (int i = 0; i < m_steps->topLevelItemCount(); ++i)
@@ -374,6 +420,7 @@ void TForm_Design::recompute()
         m_chart->setPixmap(QPixmap::fromImage(Design::setChart(m_pump->check, QSize(440, 230))));
     m_select->setEnabled(m_result.has_value());
     m_report->setEnabled(m_result.has_value());
+    m_standby->setItemText(0, m_result ? QStringLiteral("پیش‌فرض (%1)").arg(m_result->standby) : QStringLiteral("پیش‌فرض"));
     if (!m_result) {
         m_dutyPoint->setText(QStringLiteral("نقطه کار هر پمپ: –"));
         return;
@@ -396,7 +443,9 @@ void TForm_Design::recompute()
         new QTreeWidgetItem(item, {QStringLiteral("ورودی‌ها:\n") + inputs.join(QStringLiteral("\n"))});
         new QTreeWidgetItem(item, {QStringLiteral("فرمول: ") + wrapped(s.formula)});
         new QTreeWidgetItem(item, {QStringLiteral("محاسبه: ") + wrapped(s.working)});
-        new QTreeWidgetItem(item, {QStringLiteral("مأخذ: ") + wrapped(s.source)});
+        const QStringList persian = Design::persianSources(s.source);
+        new QTreeWidgetItem(item, {QStringLiteral("مأخذ: ") + (persian.isEmpty() ? QString() : persian.join(QStringLiteral("؛ ")) + u'\n')
+                                   + wrapped(s.source)});
         for (const QString &note : s.notes)
             new QTreeWidgetItem(item, {QStringLiteral("توضیح: ") + note});
         for (int i = 0; i < item->childCount(); ++i)
@@ -421,14 +470,27 @@ void TForm_Design::setChosenPump(const QString &name, const PumpCurve &curve)
 void TForm_Design::selectPump()
 {
     if (m_result && m_selectPump)
-        m_selectPump(m_result->perPumpFlow, m_result->perPumpHead);
+        m_selectPump(m_result->perPumpFlow, m_result->perPumpHead, m_result->staticHead);
+}
+
+Design::ReportHeader TForm_Design::reportHeader() const
+{
+    return {m_project->text().trimmed(), m_engineer->text().trimmed(), QDate::currentDate()};
+}
+
+void TForm_Design::keepReportHeader() const
+{
+    QSettings settings = designerSettings();
+    settings.setValue(ProjectKey, m_project->text().trimmed());
+    settings.setValue(EngineerKey, m_engineer->text().trimmed());
 }
 
 std::optional<QString> TForm_Design::writeReport(const QString &fileName) const
 {
     if (!m_result)
         return QStringLiteral("طراحی کامل نیست");
-    return Design::writeReport(fileName, *m_result, m_pump);
+    keepReportHeader();
+    return Design::writeReport(fileName, *m_result, m_pump, reportHeader());
 }
 
 void TForm_Design::saveReport()

@@ -27,9 +27,9 @@ class TForm_Design : public FixedDialog
 public:
     explicit TForm_Design(QWidget *parent = nullptr);
 
-    // Called with one pump's flow (m³/h) and head (m) when the user presses
-    // "Select pump".
-    void setSelectPump(std::function<void(double flow, double head)> handler);
+    // Called with one pump's flow (m³/h) and head (m) and the system's static
+    // head (m: height + residual − inlet) when the user presses "Select pump".
+    void setSelectPump(std::function<void(double flow, double head, double staticHead)> handler);
 
     // The design of the inputs as they stand, or empty while one is refused.
     const std::optional<Design::Result> &result() const { return m_result; }
@@ -39,6 +39,10 @@ public:
     void setChosenPump(const QString &name, const PumpCurve &curve);
     const std::optional<Design::ChosenPump> &chosenPump() const { return m_pump; }
 
+    // The report's page header: the project and the engineer as typed, which
+    // the next design starts with, and today's date.
+    Design::ReportHeader reportHeader() const;
+
     // Writes the report; the reason when it could not.
     std::optional<QString> writeReport(const QString &fileName) const;
 
@@ -47,9 +51,13 @@ private:
     void methodChanged();
     void selectPump();
     void saveReport();
+    void keepReportHeader() const;
     Design::DesignInput readInputs() const;
 
+    QLineEdit *m_project = nullptr;
+    QLineEdit *m_engineer = nullptr;
     QComboBox *m_method = nullptr;
+    QComboBox *m_hotWater = nullptr;
     QComboBox *m_building = nullptr;
     QLineEdit *m_count = nullptr;
     QTableWidget *m_fixtures = nullptr;
@@ -67,6 +75,7 @@ private:
     QLineEdit *m_starts = nullptr;
     QLineEdit *m_cutIn = nullptr;
     QLineEdit *m_cutOut = nullptr;
+    QLineEdit *m_precharge = nullptr;
     QLineEdit *m_pumpName = nullptr;
     QLineEdit *m_pumpCurve = nullptr;
     QTreeWidget *m_steps = nullptr;
@@ -78,5 +87,5 @@ private:
 
     std::optional<Design::Result> m_result;
     std::optional<Design::ChosenPump> m_pump;
-    std::function<void(double, double)> m_selectPump;
+    std::function<void(double, double, double)> m_selectPump;
 };

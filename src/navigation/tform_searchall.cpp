@@ -4,6 +4,7 @@
 #include "categorytree.h"
 #include "datasheet.h"
 #include "efficiencyhint.h"
+#include "fixednumber.h"
 #include "matchtexts.h"
 #include "numbertext.h"
 #include "platformerror.h"
@@ -103,7 +104,7 @@ TForm_SearchAll::TForm_SearchAll(TDataModule1 &dataModule, SelectionContext &con
     setObjectName(QStringLiteral("TForm_SearchAll"));
     // Right to left: x counts from the left edge, so the first field of a
     // row stands at the right.
-    auto *title = new QLabel(QStringLiteral("جستجوي پمپ در همه سري‌ها"), this);
+    auto *title = new QLabel(QStringLiteral("جستجوی پمپ در همه سری‌ها"), this);
     title->setFont(tahoma(20, true));
     title->setGeometry(16, 10, 928, 32);
 
@@ -114,6 +115,20 @@ TForm_SearchAll::TForm_SearchAll(TDataModule1 &dataModule, SelectionContext &con
     m_pressure = makeBox(this, "edtPressure", QRect(426, 54, 116, 30));
     makeLabel(this, QStringLiteral("(m)"), QRect(380, 54, 42, 30));
     m_search = makeButton(this, "btnSearch", QStringLiteral("جستجو"), QRect(16, 52, 150, 34));
+
+    // The static head: handed over by the designer or typed; empty while unknown.
+    auto *staticLabel = makeLabel(this, QStringLiteral("ارتفاع استاتیک (m):"), QRect(150, 96, 180, 30));
+    staticLabel->setFont(tahoma(15));
+    staticLabel->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);   // beside its box
+    m_staticHead = makeBox(this, "edtStaticHead", QRect(60, 96, 86, 30));
+    m_staticHead->setFont(tahoma(15));
+    m_staticHead->setToolTip(QStringLiteral("ارتفاع استاتیک سیستم: ارتفاع + فشار باقی‌مانده − فشار ورودی، به متر. "
+                                            "طراحی بوستر آن را می‌دهد؛ خالی یعنی نامعلوم."));
+    staticLabel->setToolTip(m_staticHead->toolTip());
+    connect(m_staticHead, &QLineEdit::textChanged, this, [this] {
+        const bool bad = !m_staticHead->text().trimmed().isEmpty() && !staticHead();
+        m_staticHead->setStyleSheet(bad ? QStringLiteral("color: #c80000") : QString());
+    });
 
     makeLabel(this, QStringLiteral("گروه:"), QRect(864, 96, 80, 30));
     m_levelOne = new QComboBox(this);
@@ -135,8 +150,8 @@ TForm_SearchAll::TForm_SearchAll(TDataModule1 &dataModule, SelectionContext &con
     m_table->setGeometry(16, 136, 928, 340);
     m_table->setFont(tahoma(14));
     m_table->horizontalHeader()->setFont(tahoma(14, true));
-    m_table->setHorizontalHeaderLabels({QStringLiteral("سري"), QStringLiteral("مدل"),
-                                        QStringLiteral("حاشيه ارتفاع %"), QStringLiteral("% بهترين بازده"),
+    m_table->setHorizontalHeaderLabels({QStringLiteral("سری"), QStringLiteral("مدل"),
+                                        QStringLiteral("حاشیه ارتفاع %"), QStringLiteral("% آبدهی بهترین بازده"),
                                         QStringLiteral("کلاس بازده"), QStringLiteral("بار الکتروموتور %")});
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -151,7 +166,7 @@ TForm_SearchAll::TForm_SearchAll(TDataModule1 &dataModule, SelectionContext &con
     m_count->setObjectName(QStringLiteral("lblCount"));
     m_count->setFont(tahoma(15));
     m_count->setGeometry(500, 490, 444, 34);
-    m_open = makeButton(this, "btnOpen", QStringLiteral("نمايش برگه نتيجه"), QRect(16, 490, 190, 36));
+    m_open = makeButton(this, "btnOpen", QStringLiteral("نمایش برگه نتیجه"), QRect(16, 490, 190, 36));
     m_open->setEnabled(false);
 
     connect(m_search, &QPushButton::clicked, this, &TForm_SearchAll::search);
@@ -196,8 +211,26 @@ void TForm_SearchAll::setDutyPoint(const QString &flow, const QString &pressure)
     m_pressure->setText(pressure);
 }
 
+void TForm_SearchAll::setStaticHead(std::optional<double> head)
+{
+    m_staticHead->setText(head ? fixedNumber(*head, 2) : QString());
+}
+
+std::optional<double> TForm_SearchAll::staticHead() const
+{
+    if (m_staticHead->text().trimmed().isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double head = NumberText::tryParseUserFloat(m_staticHead->text(), &ok);
+    if (!ok || !std::isfinite(head))
+        return std::nullopt;
+    return head;
+}
+
 void TForm_SearchAll::search()
 {
+    // The static head goes to the ranking here, once searchSeries takes it
+    // (its last argument: staticHead()).
     const PumpRanking::SearchResult result = PumpRanking::searchSeries(
         m_dataModule.ADOConnection1, SeriesTables::all(), m_flow->text(), m_pressure->text());
     m_found.clear();
@@ -298,6 +331,7 @@ void TForm_SearchAll::openRow(int row)
         const EfficiencyHint &hint = ranking.outcome.hint;
         m_resultSheet.setHint(hint.text, QColor(hint.red, hint.green, hint.blue));
         m_resultSheet.setDutyPoint(m_dataModule.ADOConnection1, flowText, pressureText, ranking.outcome.idPump);
+        handStaticHeadToSheet();
         if (ranking.outcome.idPump != c.idPump)
             QMetaObject::invokeMethod(
                 &m_resultSheet, [sheet = &m_resultSheet, id = c.idPump] { sheet->showCandidate(id); },
@@ -319,5 +353,14 @@ void TForm_SearchAll::openRow(int row)
                                    PumpCurveReader::read(connection, c.table, c.idPump),
                                    Datasheet::readDataNote(connection));
     }
+    handStaticHeadToSheet();
     m_resultSheet.FillResultSheet(m_dataModule.ADOQuery2);
+}
+
+void TForm_SearchAll::handStaticHeadToSheet()
+{
+    // The one place where the sheet of an opened pump gets the static head;
+    // without one the sheet keeps to its own rule for a new duty point.
+    if (const std::optional<double> head = staticHead())
+        m_resultSheet.setStaticHead(fixedNumber(*head, 2));
 }

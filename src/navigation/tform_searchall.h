@@ -4,6 +4,7 @@
 #include "fixeddialog.h"
 
 #include <QList>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -36,6 +37,12 @@ public:
 
     // Types a duty point into the two boxes, as the booster designer hands it on.
     void setDutyPoint(const QString &flow, const QString &pressure);
+    // The system's static head (m) that the booster designer hands on, shown
+    // in its box and given to the search and to the sheet of an opened pump;
+    // empty when not known. The user may type it too.
+    void setStaticHead(std::optional<double> head);
+    // The box's static head; empty when the box is empty or holds no number.
+    std::optional<double> staticHead() const;
     // Runs the search for the texts in the boxes (the search button).
     void search();
     // Shows the result sheet for the table's row (opening a row).
@@ -50,6 +57,7 @@ public:
 private:
     void fillLevelTwo();
     void showCandidates();
+    void handStaticHeadToSheet();
 
     TDataModule1 &m_dataModule;
     SelectionContext &m_context;
@@ -59,6 +67,7 @@ private:
 
     QLineEdit *m_flow = nullptr;
     QLineEdit *m_pressure = nullptr;
+    QLineEdit *m_staticHead = nullptr;
     QPushButton *m_search = nullptr;
     QComboBox *m_levelOne = nullptr;
     QComboBox *m_levelTwo = nullptr;

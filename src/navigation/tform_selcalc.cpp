@@ -84,10 +84,10 @@ void TForm_SelCalc::openDesigner()
         // The per-pump duty point goes to the search over every series, run
         // as soon as its window shows; without it, through the category
         // screens into the duty-point dialog.
-        m_design->setSelectPump([this](double flow, double head) {
+        m_design->setSelectPump([this](double flow, double head, double staticHead) {
             m_design->accept();
             if (auto *search = qobject_cast<TForm_SearchAll *>(m_search))
-                searchFor(*search, flow, head);
+                searchFor(*search, flow, head, staticHead);
             else
                 selectForDutyPoint(flow, head);
         });
@@ -95,9 +95,10 @@ void TForm_SelCalc::openDesigner()
     m_design->exec();
 }
 
-void TForm_SelCalc::searchFor(TForm_SearchAll &search, double flow, double head)
+void TForm_SelCalc::searchFor(TForm_SearchAll &search, double flow, double head, std::optional<double> staticHead)
 {
     search.setDutyPoint(dutyText(flow), dutyText(head));
+    search.setStaticHead(staticHead);
     QMetaObject::invokeMethod(&search, &TForm_SearchAll::search, Qt::QueuedConnection);
     search.exec();
 }

@@ -2,6 +2,8 @@
 
 #include "fixeddialog.h"
 
+#include <optional>
+
 struct SelectionContext;
 class TForm2;
 class TForm_Pic1;
@@ -30,8 +32,8 @@ public:
     // duty-point dialog opens with its two boxes filled.
     void selectForDutyPoint(double flow, double head);
     // Opens the search over every series with the designer's duty point typed
-    // in its boxes and searched.
-    void searchFor(TForm_SearchAll &search, double flow, double head);
+    // in its boxes and searched, and the system's static head handed on.
+    void searchFor(TForm_SearchAll &search, double flow, double head, std::optional<double> staticHead = {});
 
 private:
     void startSelection();

@@ -263,10 +263,11 @@ void TestDesignCli::report()
         QVERIFY2(row.split(u' ', Qt::SkipEmptyParts).value(4) == QLatin1String("yes"), qPrintable(row));
     QVERIFY(std::any_of(rows.begin(), rows.end(), [](const QString &row) { return row.contains(QLatin1String("Arabic")); }));
 
+    // The chart is drawn in vector: no picture, only the list's two heading lines.
     QProcess images;
     images.start(QStringLiteral("pdfimages"), {"-list", pdf});
     QVERIFY(images.waitForFinished());
-    QCOMPARE_GE(QString::fromUtf8(images.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).size(), 3);
+    QCOMPARE(QString::fromUtf8(images.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).size(), 2);
 }
 
 void TestDesignCli::reportThatCannotBeWritten()

@@ -1,9 +1,15 @@
+#include "modalscript.h"
 #include "picturebutton.h"
 #include "selectioncontext.h"
+#include "tdatamodule1.h"
 #include "tform_design.h"
+#include "tform_message.h"
+#include "tform_resultpump.h"
+#include "tform_searchall.h"
 #include "tform_selcalc.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +27,9 @@ class TestDesignScreen : public QObject
     Q_OBJECT
 
 private:
+    // The user's own settings go to a folder of the test's.
+    QTemporaryDir m_config;
+
     template <typename T>
     static T *child(QWidget &w, const char *name)
     {
@@ -58,6 +67,12 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_config.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    }
+
     void workedExampleReachesThePerPumpDutyPoint()
     {
         TForm_Design d;
@@ -93,14 +108,16 @@ private slots:
         QVERIFY(child<QLabel>(d, "lblDutyPoint")->text().contains(QStringLiteral("Q = 7.93 m³/h")));
         child<QSpinBox>(d, "spnDuty")->setValue(2);
 
-        double flowOut = 0, headOut = 0;
-        d.setSelectPump([&](double f, double h) {
+        double flowOut = 0, headOut = 0, staticOut = 0;
+        d.setSelectPump([&](double f, double h, double s) {
             flowOut = f;
             headOut = h;
+            staticOut = s;
         });
         QTest::mouseClick(select, Qt::LeftButton);
         QCOMPARE(flowOut, 11.9);
         QCOMPARE(headOut, 62.0);
+        QCOMPARE(staticOut, 52.0);   // 32 m high + 20 m residual − 0 m inlet
     }
 
     void persianDigitsAndRefusals()
@@ -178,6 +195,8 @@ private slots:
     {
         TForm_Design d;
         fillWorkedExample(d);
+        type(d, "edtProject", QStringLiteral("Tower A-7"));
+        type(d, "edtEngineer", QStringLiteral("M. Rezaei"));
         d.setChosenPump(QStringLiteral("CR 10-6"), PumpCurve({{0, 80}, {6, 75}, {12, 62}, {18, 40}}));
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
@@ -188,10 +207,113 @@ private slots:
         const QString words = QString::fromUtf8(text.readAllStandardOutput());
         QVERIFY(words.contains(QStringLiteral("11.90 m³/h @ 62.0 m")));
         QVERIFY(words.contains(QStringLiteral("CR 10-6")));
-        QProcess images;
-        images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
-        QVERIFY(images.waitForFinished());
-        QCOMPARE(QString::fromUtf8(images.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).size(), 3);
+        QVERIFY(words.contains(QStringLiteral("Tower A-7")));
+        QVERIFY(words.contains(QStringLiteral("M. Rezaei")));
+        QVERIFY(words.contains(QStringLiteral("Q (m³/h")));   // the set's chart
+    }
+
+    // The project and the engineer are the user's: kept in the user's own
+    // settings for the next design, never in the installer's settings store.
+    void projectAndEngineerKeptForTheNextDesign()
+    {
+        {
+            TForm_Design d;
+            d.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            child<QLineEdit>(d, "edtProject")->setFocus();
+            type(d, "edtProject", QStringLiteral("برج آزادی"));
+            type(d, "edtEngineer", QStringLiteral("مریم رضایی"));
+            d.reject();
+        }
+        TForm_Design next;
+        QCOMPARE(child<QLineEdit>(next, "edtProject")->text(), QStringLiteral("برج آزادی"));
+        QCOMPARE(child<QLineEdit>(next, "edtEngineer")->text(), QStringLiteral("مریم رضایی"));
+        QCOMPARE(next.reportHeader().project, QStringLiteral("برج آزادی"));
+        QCOMPARE(next.reportHeader().date, QDate::currentDate());
+        const QDir config(m_config.path());
+        QVERIFY(config.exists(QStringLiteral("Norvela/Norvela.conf")));
+        QVERIFY(!config.exists(QStringLiteral("Norvela1/HKEY_CURRENT_USER.reg")));
+    }
+
+    // The hot-water choice belongs to DIN's method, the pre-charge to the
+    // tank; the standby box's default says what the calculation chose.
+    void hotWaterPrechargeAndStandbyDefault()
+    {
+        TForm_Design d;
+        fillWorkedExample(d);
+        auto *hotWater = child<QComboBox>(d, "cbHotWater");
+        QCOMPARE(hotWater->count(), 2);
+        QVERIFY(!hotWater->isEnabled());
+        child<QComboBox>(d, "cbMethod")->setCurrentIndex(child<QComboBox>(d, "cbMethod")->findData(QStringLiteral("din")));
+        QVERIFY(hotWater->isEnabled());
+        child<QComboBox>(d, "cbMethod")->setCurrentIndex(0);
+
+        auto *precharge = child<QLineEdit>(d, "edtPrecharge");
+        QVERIFY(!precharge->isEnabled());
+        child<QCheckBox>(d, "chkTank")->setChecked(true);
+        type(d, "edtCutIn", QStringLiteral("5"));
+        type(d, "edtCutOut", QStringLiteral("7"));
+        QVERIFY(precharge->isEnabled());
+        QVERIFY(d.result());
+        type(d, "edtPrecharge", QStringLiteral("x"));
+        QVERIFY(!d.result());
+        QVERIFY(child<QLabel>(d, "lblError")->text().contains(QStringLiteral("پیش‌شارژ")));
+        type(d, "edtPrecharge", QStringLiteral("۴٫۵"));
+        QVERIFY(d.result());
+
+        auto *standby = child<QComboBox>(d, "cbStandby");
+        QCOMPARE(standby->currentIndex(), 0);
+        QVERIFY2(standby->currentText().contains(QString::number(d.result()->standby)), qPrintable(standby->currentText()));
+    }
+
+    // "Select pump" hands the static head (height + residual − inlet) to the
+    // search over every series, which shows it, and to the sheet of the pump
+    // opened there, in place of what was typed on the sheet for an earlier pump.
+    void staticHeadReachesTheSearchAndTheSheet()
+    {
+        TDataModule1 dm;
+        dm.openCatalogue(QString(), QStringLiteral(NORVELA_SAMPLE_CATALOGUE_FILE));
+        SelectionContext context;
+        TForm_Message message;
+        TForm_ResultPump sheet(context);
+        TForm_SearchAll search(dm, context, message, sheet, nullptr);
+        TForm_SelCalc menu(context);
+        menu.setSearchScreen(&search);
+        sheet.setStaticHead(QStringLiteral("7"));   // an earlier pump's
+
+        BoxAnswerer answerer;
+        ModalScript script(answerer);
+        script.then(QStringLiteral("TForm_Design"), [&](QWidget *w) {
+            auto &d = *static_cast<TForm_Design *>(w);
+            fillWorkedExample(d);
+            type(d, "edtInlet", QStringLiteral("5"));
+            QTest::mouseClick(child<QPushButton>(d, "btnSelectPump"), Qt::LeftButton);
+        });
+        QString searchBox;
+        std::optional<double> searched;
+        script.then(QStringLiteral("TForm_SearchAll"), [&](QWidget *w) {
+            auto *table = child<QTableWidget>(*w, "tblCandidates");
+            (void)QTest::qWaitFor([&] { return table->rowCount() > 0; }, 5000);
+            searchBox = child<QLineEdit>(*w, "edtStaticHead")->text();
+            searched = search.staticHead();
+            table->setCurrentCell(0, 1);
+            child<QPushButton>(*w, "btnOpen")->click();
+        });
+        QString sheetBox;
+        double sheetHead = 0;
+        script.then(QStringLiteral("TForm_ResultPump"), [&](QWidget *w) {
+            sheetBox = child<QLineEdit>(*w, "edtStaticHead")->text();
+            sheetHead = sheet.datasheet().staticHead;
+            w->close();
+        });
+        script.then(QStringLiteral("TForm_SearchAll"), [](QWidget *w) { w->close(); });
+        child<PictureButton>(menu, "SpeedButtonDesign")->click();
+        QVERIFY2(script.finished(), qPrintable(script.failure()));
+        // 32 m high + 20 m residual − 5 m at the inlet.
+        QCOMPARE(searchBox, QStringLiteral("47"));
+        QCOMPARE(searched, std::optional<double>(47));
+        QCOMPARE(sheetBox, QStringLiteral("47"));
+        QCOMPARE(sheetHead, 47.0);
     }
 
     void selectionMenuCarriesTheDutyPoint()

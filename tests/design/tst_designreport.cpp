@@ -1,0 +1,359 @@
+#include "designdata.h"
+#include "designreport.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+// The designer's report written to a PDF and read back with poppler's tools.
+class TestDesignReport : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    // 10 floors, 32 m high, 40 two-bathroom dwellings, 300 m² a floor.
+    static Design::DesignInput worked(bool tank)
+    {
+        Design::DesignInput in;
+        in.building = Design::Building::Residential2Bath;
+        in.count = 40;
+        in.height = 32;
+        in.floorArea = 300;
+        in.friction = 10;
+        if (tank) {
+            in.tankStarts = 20;
+            in.cutIn = 5;
+            in.cutOut = 7;
+        }
+        return in;
+    }
+    static Design::ChosenPump pump(const Design::Result &r)
+    {
+        return {u"CR 10-6"_s, Design::checkSet(Design::pumpCurveFromText(u"0:80,6:75,12:62,18:40"_s), r.duty,
+                                               r.peakFlow, r.head, r.staticHead)};
+    }
+
+    QString write(const Design::Result &r, const std::optional<Design::ChosenPump> &p,
+                  const Design::ReportHeader &header = {})
+    {
+        static int n = 0;
+        const QString file = m_dir.filePath(u"report%1.pdf"_s.arg(++n));
+        const auto error = Design::writeReport(file, r, p, header);
+        if (error)
+            qFatal("%s", qPrintable(*error));
+        return file;
+    }
+
+    static QString run(const QString &program, const QStringList &args)
+    {
+        QProcess process;
+        process.start(program, args);
+        if (!process.waitForFinished(60000) || process.exitCode() != 0)
+            qFatal("%s failed", qPrintable(program));
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+    // The text layer as poppler gives it, with Arabic presentation forms
+    // turned back into letters and the direction marks and non-joiners it
+    // adds or drops taken out.
+    static QString plain(const QString &text)
+    {
+        QString out;
+        for (QChar c : text) {
+            const char16_t u = c.unicode();
+            if ((u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0x200C || u == 0x200E
+                || u == 0x200F)
+                continue;
+            out += c;
+        }
+        return out.normalized(QString::NormalizationForm_KC);
+    }
+    static QString pageText(const QString &pdf, int page, bool layout = true)
+    {
+        QStringList args{u"-f"_s, QString::number(page), u"-l"_s, QString::number(page)};
+        if (layout)
+            args << u"-layout"_s;
+        return plain(run(u"pdftotext"_s, args << pdf << u"-"_s));
+    }
+    static int pageCount(const QString &pdf)
+    {
+        const QRegularExpressionMatch m =
+            QRegularExpression(u"Pages:\\s+(\\d+)"_s).match(run(u"pdfinfo"_s, {pdf}));
+        return m.captured(1).toInt();
+    }
+    // Only the Arabic letters, so that the order poppler gives digits,
+    // brackets and Latin words inside a Persian line does not matter.
+    static QString letters(const QString &text)
+    {
+        QString out;
+        for (QChar c : plain(text))
+            if (c.script() == QChar::Script_Arabic && c.isLetter())
+                out += c;
+        return out;
+    }
+
+    // A line's letters and digits in any order: poppler's order of the runs
+    // in a mixed line is its own, its characters are the page's.
+    static QString signature(const QString &text)
+    {
+        QString out;
+        for (QChar c : plain(text))
+            if (c.isLetterOrNumber())
+                out += c;
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+private slots:
+    void reportDate_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("jalali");
+        QTest::newRow("autumn") << QDate(2026, 12, 16) << u"25 آذر 1405"_s;
+        QTest::newRow("new year") << QDate(2025, 3, 21) << u"1 فروردین 1404"_s;
+        QTest::newRow("last day of a leap year") << QDate(2025, 3, 20) << u"30 اسفند 1403"_s;
+    }
+    void reportDate()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, jalali);
+        const QString text = Design::reportDate(date);
+        QVERIFY2(text.contains(jalali), qPrintable(text));
+        QVERIFY2(text.contains(date.toString(Qt::ISODate)), qPrintable(text));
+        // The Jalali date first, as a Persian reader looks for it.
+        QVERIFY(text.indexOf(jalali) < text.indexOf(date.toString(Qt::ISODate)));
+    }
+
+    // Each table row has its label on the right and its value to its left.
+    void tablesReadRightToLeft()
+    {
+        const Design::Result r = Design::design(worked(true));
+        const QString pdf = write(r, pump(r));
+        QString all;
+        for (int page = 1; page <= pageCount(pdf); ++page)
+            all += pageText(pdf, page);
+        const QStringList lines = all.split(u'\n');
+        const std::pair<QString, QString> rows[] = {
+            {u"23.8 m3/h"_s, u"آبدهی حداکثر"_s},      // the summary and step 1's result
+            {u"11.90 m3/h @ 62.0 m"_s, u"نقطه کار هر پمپ"_s},
+            {u"32.0 m"_s, u"ارتفاع از پمپ"_s},        // a step's input
+            {u"لیتر"_s, u"حجم مخزن"_s},
+        };
+        for (const auto &[value, label] : rows) {
+            int seen = 0;
+            for (const QString &line : lines) {
+                const QString l = QString(line).remove(QChar(0x200C));
+                if (!l.contains(value) || !l.contains(label))
+                    continue;
+                ++seen;
+                // poppler sets a line out left to right as it stands on the page.
+                QVERIFY2(l.indexOf(label) > l.indexOf(value), qPrintable(line));
+            }
+            QVERIFY2(seen > 0, qPrintable(value));
+        }
+        // The tank's volume in litres, not in "l" (read as 1): the summary
+        // and the tank step.
+        QCOMPARE_GE(all.count(u"لیتر"_s), 2);
+    }
+
+    void headerOnEveryPage()
+    {
+        const Design::Result r = Design::design(worked(true));
+        const Design::ReportHeader header{u"برج آزادی"_s, u"مریم رضایی"_s, QDate(2026, 12, 16)};
+        const QString pdf = write(r, pump(r), header);
+        const int pages = pageCount(pdf);
+        QCOMPARE_GE(pages, 2);
+        for (int page = 1; page <= pages; ++page) {
+            const QString text = pageText(pdf, page);
+            QVERIFY2(text.contains(header.project), qPrintable(text.left(300)));
+            QVERIFY(text.contains(header.engineer));
+            QVERIFY(text.contains(u"آذر"_s) && text.contains(u"1405"_s) && text.contains(u"2026-12-16"_s));
+            QVERIFY2(text.contains(QRegularExpression(u"صفحه\\s*%1\\s*از\\s*%2"_s.arg(page).arg(pages))),
+                     qPrintable(text.left(300)));
+        }
+        // Without a project or an engineer the header says so with a dash.
+        const QString bare = pageText(write(r, std::nullopt), 1);
+        QVERIFY(bare.contains(u"پروژه"_s) && bare.contains(u"–"_s));
+    }
+
+    // Every source is named in Persian and whole in its original words.
+    void sourcesInPersianBesideTheOriginal()
+    {
+        const Design::Result r = Design::design(worked(true));
+        const Design::ChosenPump p = pump(r);
+        const QString pdf = write(r, p);
+        QString all;
+        for (int page = 1; page <= pageCount(pdf); ++page)
+            all += pageText(pdf, page, false);
+        // poppler may move a closing bracket to the front of a left-to-right
+        // line on a right-to-left page; the words are what must be whole.
+        const auto unbracketed = [](QString t) { return t.remove(u'(').remove(u')').simplified(); };
+        const QString flat = unbracketed(all);
+        const QString persian = letters(all);
+        QList<Design::Step> steps = r.steps;
+        steps.append(Design::checkStep(p.check, p.name, r.peakFlow));
+        for (const Design::Step &s : steps) {
+            QVERIFY2(flat.contains(unbracketed(s.source)), qPrintable(s.source));
+            const QStringList names = Design::persianSources(s.source);
+            QVERIFY2(!names.isEmpty(), qPrintable(s.source));
+            for (const QString &name : names)
+                QVERIFY2(persian.contains(letters(name)), qPrintable(name));
+            QVERIFY2(persian.contains(letters(s.title)), qPrintable(s.title));
+        }
+    }
+
+    // A heading never ends a page: step titles, "فرمول:" and the source's
+    // Persian line stay with what follows. The fixture lists shift the page
+    // breaks row by row.
+    void headingsStayWithWhatFollows_data()
+    {
+        QTest::addColumn<int>("kinds");
+        QTest::addColumn<QString>("method");
+        int listed = 0;
+        for (const DesignData::Fixture &f : DesignData::fixtures())
+            listed += f.designFlow > 0 ? 1 : 0;
+        for (int kinds = 1; kinds <= listed; ++kinds)
+            QTest::addRow("din, %d kinds", kinds) << kinds << u"din"_s;
+        QTest::addRow("table") << 0 << u"table"_s;
+    }
+    void headingsStayWithWhatFollows()
+    {
+        QFETCH(int, kinds);
+        QFETCH(QString, method);
+        Design::DesignInput in = worked(true);
+        in.method = *Design::methodFromKey(method);
+        for (const DesignData::Fixture &f : DesignData::fixtures())
+            if (f.designFlow > 0 && in.fixtures.size() < kinds)
+                in.fixtures.append({QLatin1String(f.key), 10});
+        const Design::Result r = Design::design(in);
+        const Design::ChosenPump p = pump(r);
+        const QString pdf = write(r, p);
+        QStringList headings{signature(u"فرمول:"_s), signature(u"منحنی‌های مجموعه و سیستم"_s)};
+        QList<Design::Step> steps = r.steps;
+        steps.append(Design::checkStep(p.check, p.name, r.peakFlow));
+        for (const Design::Step &s : steps)
+            headings << signature(s.title);
+        const int pages = pageCount(pdf);
+        for (int page = 1; page < pages; ++page) {
+            QStringList lines = pageText(pdf, page).split(u'\n', Qt::SkipEmptyParts);
+            while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+                lines.removeLast();
+            QVERIFY(!lines.isEmpty());
+            QVERIFY2(!headings.contains(signature(lines.last())), qPrintable(u"page %1 ends with %2"_s.arg(page).arg(lines.last())));
+            QVERIFY2(!letters(lines.last()).startsWith(letters(u"مأخذ"_s)),
+                     qPrintable(u"page %1 ends with %2"_s.arg(page).arg(lines.last())));
+        }
+    }
+
+    void headerOptions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("project");
+        QTest::addColumn<QString>("engineer");
+        QTest::addColumn<QStringList>("left");   // empty: refused
+        const QStringList design{u"--height"_s, u"32"_s};
+        QTest::newRow("both") << (QStringList{u"norvela-design"_s, u"--project"_s, u"برج آزادی"_s} << design
+                                  << u"--engineer"_s << u"M. Rezaei"_s)
+                              << u"برج آزادی"_s << u"M. Rezaei"_s << (QStringList{u"norvela-design"_s} << design);
+        QTest::newRow("joined") << QStringList{u"norvela-design"_s, u"--project=Tower A"_s} << u"Tower A"_s
+                                << QString() << QStringList{u"norvela-design"_s};
+        QTest::newRow("none") << (QStringList{u"norvela-design"_s} << design) << QString() << QString()
+                              << (QStringList{u"norvela-design"_s} << design);
+        QTest::newRow("twice") << QStringList{u"norvela-design"_s, u"--project"_s, u"A"_s, u"--project=B"_s}
+                               << QString() << QString() << QStringList();
+        QTest::newRow("no name") << QStringList{u"norvela-design"_s, u"--engineer"_s} << QString() << QString()
+                                 << QStringList();
+    }
+    void headerOptions()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, project);
+        QFETCH(QString, engineer);
+        QFETCH(QStringList, left);
+        Design::ReportHeader header;
+        if (left.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(Design::InputError, Design::takeReportHeaderOptions(arguments, header));
+            return;
+        }
+        Design::takeReportHeaderOptions(arguments, header);
+        QCOMPARE(arguments, left);
+        QCOMPARE(header.project, project);
+        QCOMPARE(header.engineer, engineer);
+    }
+
+    // norvela-design puts them on the report's pages.
+    void headerFromTheCommandLine()
+    {
+        const QString pdf = m_dir.filePath(u"cli.pdf"_s);
+        QProcess design;
+        design.start(QStringLiteral(NORVELA_DESIGN),
+                     {u"--building"_s, u"residential-2bath"_s, u"--count"_s, u"40"_s, u"--height"_s, u"32"_s,
+                      u"--friction"_s, u"10"_s, u"--project"_s, u"برج آزادی"_s, u"--engineer=مریم رضایی"_s,
+                      u"--pdf"_s, pdf});
+        QVERIFY(design.waitForFinished(60000));
+        QCOMPARE(design.exitCode(), 0);
+        const QString text = pageText(pdf, 1);
+        QVERIFY2(text.contains(u"برج آزادی"_s) && text.contains(u"مریم رضایی"_s), qPrintable(text.left(300)));
+    }
+
+    // The chart is vector, and its legend is set no smaller than 8 pt: its
+    // letters stand at least 0.8 as tall as the 10 pt text of the tables.
+    void chartLegendReadable()
+    {
+        const Design::Result r = Design::design(worked(false));
+        const QString pdf = write(r, pump(r));
+        QCOMPARE(run(u"pdfimages"_s, {u"-list"_s, pdf}).split(u'\n', Qt::SkipEmptyParts).size(), 2);
+        const int pages = pageCount(pdf);
+        const QString chartPage = pageText(pdf, pages);
+        for (const QString &entry : {u"2 پمپ"_s, u"1 پمپ (یکی خارج)"_s, u"منحنی سیستم"_s, u"نقطه کار طراحی"_s})
+            QVERIFY2(letters(chartPage).contains(letters(entry)), qPrintable(entry));
+
+        // poppler gives each Arabic glyph its own box, its height set by the
+        // font size.
+        struct Glyph
+        {
+            QString text;
+            double top, height;
+        };
+        const auto glyphs = [&](int page) {
+            QList<Glyph> list;
+            const QString html = run(u"pdftotext"_s, {u"-bbox"_s, u"-f"_s, QString::number(page), u"-l"_s,
+                                                     QString::number(page), pdf, u"-"_s});
+            const QRegularExpression word(u"yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">([^<]*)<"_s);
+            for (auto it = word.globalMatch(html); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                list.append({plain(m.captured(3)), m.captured(1).toDouble(),
+                             m.captured(2).toDouble() - m.captured(1).toDouble()});
+            }
+            return list;
+        };
+        const auto arabic = [](const Glyph &g) { return !g.text.isEmpty() && g.text.at(0).script() == QChar::Script_Arabic; };
+        // The legend is the chart's lowest text, under the flow axis's title.
+        const QList<Glyph> chart = glyphs(pages);
+        double axisTitle = 0;
+        for (const Glyph &g : chart)
+            if (g.text == u"Q"_s)
+                axisTitle = std::max(axisTitle, g.top);
+        QVERIFY(axisTitle > 0);
+        double legend = 1e9;
+        for (const Glyph &g : chart)
+            if (arabic(g) && g.top > axisTitle)
+                legend = std::min(legend, g.height);
+        QVERIFY(legend < 1e9);
+        // Most of page 1 is the 10 pt text of the tables.
+        QList<double> heights;
+        for (const Glyph &g : glyphs(1))
+            if (arabic(g))
+                heights << g.height;
+        std::sort(heights.begin(), heights.end());
+        const double body = heights.at(heights.size() / 2);
+        QVERIFY2(legend >= 0.8 * body - 0.01, qPrintable(u"legend %1, text %2"_s.arg(legend).arg(body)));
+    }
+};
+
+QTEST_MAIN(TestDesignReport)
+#include "tst_designreport.moc"
