@@ -436,7 +436,7 @@ Step peakFlowByDin(Building building, const QList<FixtureCount> &fixtures, HotWa
     s.title = QStringLiteral("۱ – آبدهی حداکثر (DIN 1988-300)");
     s.inputs = sum.inputs;
     s.inputs.prepend({QStringLiteral("hotWater"),
-                      warm ? QStringLiteral("آبگرمکن‌ها از بوستر تغذیه می‌شوند") : QStringLiteral("آبگرمکن‌ها جداگانه تغذیه می‌شوند"),
+                      warm ? QStringLiteral("آب‌گرم‌کن‌ها از بوستر تغذیه می‌شوند") : QStringLiteral("آب‌گرم‌کن‌ها جداگانه تغذیه می‌شوند"),
                       warm ? 0.0 : 1.0, {}, 0, hotWaterKey(hotWater)});
     s.inputs.prepend({QStringLiteral("building"), QStringLiteral("نوع ساختمان: ") + QString::fromUtf8(k.persian),
                       double(column(building)), {}, 0, QLatin1String(k.key)});
@@ -450,10 +450,10 @@ Step peakFlowByDin(Building building, const QList<FixtureCount> &fixtures, HotWa
     s.source = QStringLiteral("%1 (%2: a = %3, b = %4, c = %5)")
                    .arg(QLatin1String(DesignData::DinSource), QLatin1String(k.name), num(k.a), num(k.b), num(k.c));
     s.results = {{QStringLiteral("sumDesignFlow"), QStringLiteral("مجموع آبدهی محاسباتی"), sum.total, QStringLiteral("l/s"), 2},
-                 {QStringLiteral("peakFlowLitres"), QStringLiteral("آبدهی همزمان"), litres, QStringLiteral("l/s"), 2},
+                 {QStringLiteral("peakFlowLitres"), QStringLiteral("آبدهی هم‌زمان"), litres, QStringLiteral("l/s"), 2},
                  {QStringLiteral("peakFlow"), QStringLiteral("آبدهی حداکثر"), flow, QStringLiteral("m³/h"), 1}};
-    s.notes << (warm ? QStringLiteral("بوستر پیش از آبگرمکن است: آبدهی سرد و گرم هر مصرف‌کننده جمع شد (DIN 1988-300).")
-                     : QStringLiteral("آبگرمکن‌ها جداگانه تغذیه می‌شوند: فقط آبدهی آب سرد منظور شد."));
+    s.notes << (warm ? QStringLiteral("بوستر پیش از آب‌گرم‌کن است: آبدهی سرد و گرم هر مصرف‌کننده جمع شد (DIN 1988-300).")
+                     : QStringLiteral("آب‌گرم‌کن‌ها جداگانه تغذیه می‌شوند: فقط آبدهی آب سرد منظور شد."));
     if (formula < sum.largest)
         s.notes << QStringLiteral("نتیجه فرمول کمتر از آبدهی بزرگ‌ترین مصرف‌کننده بود؛ همان آبدهی منظور شد.");
     else if (formula > sum.total)
@@ -495,7 +495,7 @@ Step head(const HeadInput &in)
     else
         needRange(QStringLiteral("friction-percent"), *in.frictionPercent, 0, 100, QStringLiteral("%"),
                   QStringLiteral("درصد افت اصطکاک"));
-    needRange(QStringLiteral("residual"), in.residual, 0, MaxResidual, QStringLiteral("m"), QStringLiteral("فشار باقیمانده"));
+    needRange(QStringLiteral("residual"), in.residual, 0, MaxResidual, QStringLiteral("m"), QStringLiteral("فشار باقی‌مانده"));
     needRange(QStringLiteral("inlet"), in.inlet, 0, MaxHeight, QStringLiteral("m"), QStringLiteral("فشار ورودی"));
 
     const double friction = in.friction ? *in.friction : in.height * *in.frictionPercent / 100;
@@ -515,7 +515,7 @@ Step head(const HeadInput &in)
     else
         s.inputs.append({QStringLiteral("frictionPercent"), QStringLiteral("افت اصطکاک (درصد ارتفاع)"), *in.frictionPercent,
                          QStringLiteral("%"), 0});
-    s.inputs.append({QStringLiteral("residual"), QStringLiteral("فشار باقیمانده در بالاترین مصرف‌کننده"), in.residual,
+    s.inputs.append({QStringLiteral("residual"), QStringLiteral("فشار باقی‌مانده در بالاترین مصرف‌کننده"), in.residual,
                      QStringLiteral("m"), 1});
     s.inputs.append({QStringLiteral("inlet"), QStringLiteral("حداقل فشار ورودی"), in.inlet, QStringLiteral("m"), 1});
     s.formula = QStringLiteral("H = Hgeo + Hf + Hres − Hin");
@@ -577,7 +577,7 @@ Step tableHead(double height, double floorArea)
     s.working = QStringLiteral("H(%1 m, %2 m²) = %3 m").arg(num(height), num(floorArea), num(value));
     s.source = QLatin1String(DesignData::Table2Source);
     s.results = {{QStringLiteral("tableHead"), QStringLiteral("فشار جدول ۲"), value, QStringLiteral("m"), 0}};
-    s.notes << QStringLiteral("جدول ۲ فشار باقیمانده ۲ بار و مکش از مخزن هم‌تراز را فرض می‌کند.");
+    s.notes << QStringLiteral("جدول ۲ فشار باقی‌مانده ۲ بار و مکش از مخزن هم‌تراز را فرض می‌کند.");
     return s;
 }
 
@@ -674,7 +674,7 @@ Step pressureTank(const TankInput &in)
                 {QStringLiteral("precharge"), QStringLiteral("فشار پیش‌شارژ"), p0, QStringLiteral("bar"), 2},
                 {QStringLiteral("startsPerHour"), QStringLiteral("راه‌اندازی مجاز در ساعت"), in.startsPerHour, {}, 0}};
     s.formula = QStringLiteral("V = 1000·Qp/(4·Z) / ((p0 + 1)·(1/(pin + 1) − 1/(pout + 1))), pressures in bar gauge");
-    s.working = QStringLiteral("V = 1000 × %1/(4 × %2) / ((%3 + 1) × (1/(%4 + 1) − 1/(%5 + 1))) = %6/%7 = %8 l")
+    s.working = QStringLiteral("V = 1000 × %1/(4 × %2) / ((%3 + 1) × (1/(%4 + 1) − 1/(%5 + 1))) = %6/%7 = %8 L")
                     .arg(num(in.pumpFlow), num(in.startsPerHour), num(p0), num(in.cutIn), num(in.cutOut), num(drawdown),
                          num(share, 4), num(litres, 0));
     s.source = QLatin1String(DesignData::TankSource);
@@ -718,7 +718,7 @@ PumpCurve pumpCurveFromText(const QString &text)
     }
     if (points.size() < 2)
         refuse(input, QStringLiteral("the curve needs at least two points FLOW:HEAD"),
-               QStringLiteral("منحنی پمپ دست کم دو نقطه آبدهی:فشار لازم دارد"));
+               QStringLiteral("منحنی پمپ دست‌کم دو نقطه آبدهی:فشار لازم دارد"));
     std::stable_sort(points.begin(), points.end(), [](const CurvePoint &a, const CurvePoint &b) { return a.flow < b.flow; });
     for (std::size_t i = 1; i < points.size(); ++i) {
         const CurvePoint &a = points[i - 1];
@@ -758,7 +758,7 @@ SetCheck checkSet(const PumpCurve &pump, int duty, double peakFlow, double head,
                QStringLiteral("پمپ انتخاب‌شده منحنی ندارد"));
     if (duty < 1)
         refuse(QStringLiteral("duty"), QStringLiteral("the number of duty pumps must be 1 or more"),
-               QStringLiteral("تعداد پمپ‌های اصلی باید دست کم یک باشد"));
+               QStringLiteral("تعداد پمپ‌های اصلی باید دست‌کم یک باشد"));
     if (!SystemCurve::isValid(peakFlow, head, staticHead))
         refuse(QStringLiteral("flow"), QStringLiteral("the duty point does not make a system curve"),
                QStringLiteral("نقطه کار منحنی سیستم نمی‌سازد"));
@@ -815,13 +815,13 @@ Step checkStep(const SetCheck &c, const QString &pumpName, double peakFlow)
                         .arg(num(c.point->flow), num(c.point->head), num(100 * c.point->flow / peakFlow, 0), num(peakFlow));
     } else if (c.setAtLeast) {
         const double q = *c.setAtLeast;
-        s.results.append({QStringLiteral("setFlow"), QStringLiteral("آبدهی مجموعه (دست کم)"), q, QStringLiteral("m³/h"), 1});
-        s.results.append({QStringLiteral("setPercent"), QStringLiteral("درصد آبدهی حداکثر (دست کم)"), 100 * q / peakFlow,
+        s.results.append({QStringLiteral("setFlow"), QStringLiteral("آبدهی مجموعه (دست‌کم)"), q, QStringLiteral("m³/h"), 1});
+        s.results.append({QStringLiteral("setPercent"), QStringLiteral("درصد آبدهی حداکثر (دست‌کم)"), 100 * q / peakFlow,
                           QStringLiteral("%"), 0});
         s.working = QStringLiteral("set of %1: beyond the pump's curve: at least %2 m³/h (%3 % of %4)")
                         .arg(duty)
                         .arg(num(q), num(100 * q / peakFlow, 0), num(peakFlow));
-        s.notes << QStringLiteral("مجموعه فراتر از آخرین نقطه منحنی کاتالوگ کار می‌کند: دست کم %1 متر مکعب بر ساعت.")
+        s.notes << QStringLiteral("مجموعه فراتر از آخرین نقطه منحنی کاتالوگ کار می‌کند: دست‌کم %1 متر مکعب بر ساعت.")
                        .arg(num(q, 1));
     } else {
         s.working = QStringLiteral("set of %1: the curves do not meet").arg(duty);
@@ -831,7 +831,7 @@ Step checkStep(const SetCheck &c, const QString &pumpName, double peakFlow)
         const QString pumps = QString::number(duty - 1);
         if (c.oneOutPoint || c.oneOutAtLeast) {
             const double q = c.oneOutPoint ? c.oneOutPoint->flow : *c.oneOutAtLeast;
-            const QString bound = c.oneOutPoint ? QString() : QStringLiteral(" (دست کم)");
+            const QString bound = c.oneOutPoint ? QString() : QStringLiteral(" (دست‌کم)");
             s.results.append({QStringLiteral("oneOutFlow"), QStringLiteral("آبدهی با یک پمپ از کار افتاده") + bound, q,
                               QStringLiteral("m³/h"), 1});
             s.results.append({QStringLiteral("oneOutPercent"), QStringLiteral("درصد آبدهی حداکثر با یک پمپ کمتر") + bound,
@@ -842,7 +842,7 @@ Step checkStep(const SetCheck &c, const QString &pumpName, double peakFlow)
                 s.working += QStringLiteral("; %1 pumps: beyond the pump's curve: at least %2 m³/h (%3 %)")
                                  .arg(pumps, num(q), num(100 * q / peakFlow, 0));
                 s.notes << QStringLiteral("با یک پمپ از کار افتاده، %1 پمپ فراتر از آخرین نقطه منحنی کاتالوگ کار می‌کنند: "
-                                          "دست کم %2 متر مکعب بر ساعت.")
+                                          "دست‌کم %2 متر مکعب بر ساعت.")
                                .arg(pumps, num(q, 1));
             }
         } else {

@@ -146,7 +146,8 @@ TForm_Design::TForm_Design(QWidget *parent)
     m_building = new QComboBox;
     m_building->setObjectName(QStringLiteral("cbBuilding"));
     for (Design::Building b : {Design::Building::Residential1Bath, Design::Building::Residential2Bath,
-                               Design::Building::Office, Design::Building::Hotel, Design::Building::Hospital})
+                               Design::Building::Office, Design::Building::Hotel, Design::Building::Hospital,
+                               Design::Building::CareHome})
         m_building->addItem(Design::buildingPersian(b), int(b));
     flowForm->addRow(QStringLiteral("نوع ساختمان:"), m_building);
     m_hotWater = new QComboBox;
@@ -379,16 +380,11 @@ Design::DesignInput TForm_Design::readInputs() const
         if (!in.cutOut)
             throw Design::InputError{QStringLiteral("cut-out"), {}, QStringLiteral("فشار قطع وارد نشده است")};
     }
-    // The hot-water choice and the tank's pre-charge reach the calculation
-    // here and nowhere else. Until DesignInput has them, they are read (so a
-    // pre-charge that is no number is refused) and go no further.
-    // To connect: in.hotWater = *Design::hotWaterFromKey(hotWater); in.precharge = precharge;
-    const QString hotWater = m_hotWater->currentData().toString();
-    const std::optional<double> precharge =
-        m_tank->isChecked() ? number(m_precharge, QStringLiteral("precharge"), QStringLiteral("پیش‌شارژ مخزن"))
-                            : std::nullopt;
-    Q_UNUSED(hotWater);
-    Q_UNUSED(precharge);
+    // The hot-water choice and the tank's pre-charge.
+    if (const auto hotWater = Design::hotWaterFromKey(m_hotWater->currentData().toString()))
+        in.hotWater = *hotWater;
+    if (m_tank->isChecked())
+        in.precharge = number(m_precharge, QStringLiteral("precharge"), QStringLiteral("پیش‌شارژ مخزن"));
     return in;
 }
 

@@ -13,6 +13,7 @@
 #include "selectioncontext.h"
 #include "seriestables.h"
 #include "statements.h"
+#include "systemcurve.h"
 #include "tdatamodule1.h"
 #include "tform_message.h"
 #include "tform_picdata.h"
@@ -124,11 +125,10 @@ TForm_SearchAll::TForm_SearchAll(TDataModule1 &dataModule, SelectionContext &con
     m_staticHead->setFont(tahoma(15));
     m_staticHead->setToolTip(QStringLiteral("ارتفاع استاتیک سیستم: ارتفاع + فشار باقی‌مانده − فشار ورودی، به متر. "
                                             "طراحی بوستر آن را می‌دهد؛ خالی یعنی نامعلوم."));
-    staticLabel->setToolTip(m_staticHead->toolTip());
-    connect(m_staticHead, &QLineEdit::textChanged, this, [this] {
-        const bool bad = !m_staticHead->text().trimmed().isEmpty() && !staticHead();
-        m_staticHead->setStyleSheet(bad ? QStringLiteral("color: #c80000") : QString());
-    });
+    m_staticHeadHelp = m_staticHead->toolTip();
+    staticLabel->setToolTip(m_staticHeadHelp);
+    connect(m_staticHead, &QLineEdit::textChanged, this, &TForm_SearchAll::checkStaticHead);
+    connect(m_pressure, &QLineEdit::textChanged, this, &TForm_SearchAll::checkStaticHead);
 
     makeLabel(this, QStringLiteral("گروه:"), QRect(864, 96, 80, 30));
     m_levelOne = new QComboBox(this);
@@ -216,7 +216,7 @@ void TForm_SearchAll::setStaticHead(std::optional<double> head)
     m_staticHead->setText(head ? fixedNumber(*head, 2) : QString());
 }
 
-std::optional<double> TForm_SearchAll::staticHead() const
+std::optional<double> TForm_SearchAll::typedStaticHead() const
 {
     if (m_staticHead->text().trimmed().isEmpty())
         return std::nullopt;
@@ -227,12 +227,38 @@ std::optional<double> TForm_SearchAll::staticHead() const
     return head;
 }
 
+// What is wrong with the static head as typed, against the pressure as
+// typed; empty when it is usable or not given.
+QString TForm_SearchAll::staticHeadProblem() const
+{
+    if (m_staticHead->text().trimmed().isEmpty())
+        return {};
+    const std::optional<double> head = typedStaticHead();
+    if (!head)
+        return SystemCurve::staticHeadProblemText(std::nan(""), std::nan(""));
+    bool ok = false;
+    const double pressure = NumberText::tryParseUserFloat(m_pressure->text(), &ok);
+    return ok ? SystemCurve::staticHeadProblemText(pressure, *head) : QString();
+}
+
+std::optional<double> TForm_SearchAll::staticHead() const
+{
+    return staticHeadProblem().isEmpty() ? typedStaticHead() : std::nullopt;
+}
+
+void TForm_SearchAll::checkStaticHead()
+{
+    const QString problem = staticHeadProblem();
+    m_staticHead->setStyleSheet(problem.isEmpty() ? QString() : QStringLiteral("color: #c80000"));
+    m_staticHead->setToolTip(problem.isEmpty() ? m_staticHeadHelp : problem);
+}
+
 void TForm_SearchAll::search()
 {
-    // The static head goes to the ranking here, once searchSeries takes it
-    // (its last argument: staticHead()).
+    // With a static head every pump is judged where it runs on the system
+    // curve; without one, at the duty flow.
     const PumpRanking::SearchResult result = PumpRanking::searchSeries(
-        m_dataModule.ADOConnection1, SeriesTables::all(), m_flow->text(), m_pressure->text());
+        m_dataModule.ADOConnection1, SeriesTables::all(), m_flow->text(), m_pressure->text(), staticHead());
     m_found.clear();
     if (!result.listed) {
         showCandidates();

@@ -55,6 +55,10 @@ public:
     static const CategoryNode *seriesNode(const QString &table);
 
 private:
+    std::optional<double> typedStaticHead() const;
+    QString staticHeadProblem() const;
+    void checkStaticHead();
+    QString m_staticHeadHelp;
     void fillLevelTwo();
     void showCandidates();
     void handStaticHeadToSheet();

@@ -77,10 +77,14 @@ bool changeStore(const QString &storeFile, Change change, RegFile &result)
         return false;
     // Every writer holds the lock, so a temporary file found now is what a
     // killed save left behind.
-    SafeFile::removeStaleTemporaries(storeFile);
+    // A store kept elsewhere and linked into the settings folder (as dotfile
+    // managers do) is written where the link points, and the link stays.
+    const QFileInfo info(storeFile);
+    const QString written = info.isSymLink() ? info.symLinkTarget() : storeFile;
+    SafeFile::removeStaleTemporaries(written);
     RegFile file = RegFile::load(storeFile);
     change(file);
-    if (SafeFile::write(storeFile, file.serialize(), 0600))
+    if (SafeFile::write(written, file.serialize(), 0600))
         return false;
     result = std::move(file);
     return true;

@@ -403,7 +403,7 @@ void TestBoosterDesign::parallelSetBeyondTheCurve()
     QCOMPARE(*s.result(QStringLiteral("oneOutFlow")), 20.0);
     QCOMPARE_LT(std::abs(*s.result(QStringLiteral("oneOutPercent")) - 83.3333), 1e-3);
     QVERIFY2(s.working.contains(QStringLiteral("beyond the pump's curve: at least 20 m³/h")), qPrintable(s.working));
-    QVERIFY(!s.notes.filter(QStringLiteral("دست کم 20")).isEmpty());
+    QVERIFY(!s.notes.filter(QStringLiteral("دست‌کم 20")).isEmpty());
 
     // The whole set beyond its curve as well: one pump of 80/60 m against a
     // flat 30 m system.

@@ -304,6 +304,30 @@ private slots:
         QCOMPARE(st.st_mode & 0777, 0700u);
     }
 
+    // A store linked in from elsewhere is written where the link points;
+    // the link stays a link.
+    void linkedStoreIsWrittenThroughTheLink()
+    {
+        const QString kept = m_dir.filePath(QStringLiteral("dotfiles/HKEY_CURRENT_USER.reg"));
+        QVERIFY(QDir().mkpath(QFileInfo(kept).absolutePath()));
+        QFile f(kept);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Windows Registry Editor Version 5.00\n\n[Software\\Norvela1]\n\"Old\"=\"1\"\n");
+        f.close();
+        QVERIFY(QFile::link(kept, store()));
+        {
+            RegistryAccessor reg(store());
+            QVERIFY(reg.openKey(QStringLiteral("Software\\Norvela1"), true));
+            reg.writeString(QStringLiteral("New"), QStringLiteral("2"));
+        }
+        QVERIFY(QFileInfo(store()).isSymLink());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        QVERIFY(text.contains("\"Old\"=\"1\""));
+        QVERIFY(text.contains("\"New\"=\"2\""));
+        QFile::remove(store());
+    }
+
     void machineValues()
     {
         RegistryAccessor reg(store());
