@@ -196,7 +196,7 @@ QString CatalogueConnection::engineMessage(const QSqlError &error)
     if (isTimeout(error))
         return QStringLiteral("The catalogue server did not answer in time (%1). A table of the catalogue is "
                               "probably locked, for example by a push under way; try again in a moment.")
-            .arg(message);
+            .arg(message.simplified());
     return message;
 }
 
