@@ -54,14 +54,6 @@ constexpr int kDefaultStatementTimeoutMs = 5000;
 
 const QString kMask = QStringLiteral("***");
 
-// The server's codes for a statement it cancelled (here: after the
-// statement timeout) and for a lock it would not wait for (lock_timeout).
-bool isTimeout(const QSqlError &error)
-{
-    const QString code = error.nativeErrorCode();
-    return code == QStringLiteral("57014") || code == QStringLiteral("55P03");
-}
-
 bool isKeyCharacter(QChar c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_'
@@ -185,6 +177,14 @@ void CatalogueConnection::requireReachable() const
         throw PlatformError(m_readRefusal);
 }
 
+bool CatalogueConnection::isTimeout(const QSqlError &error)
+{
+    // The server's codes for a statement it cancelled (here: after the
+    // statement timeout) and for a lock it would not wait for (lock_timeout).
+    const QString code = error.nativeErrorCode();
+    return code == QStringLiteral("57014") || code == QStringLiteral("55P03");
+}
+
 QString CatalogueConnection::engineMessage(const QSqlError &error)
 {
     QString db = error.databaseText().trimmed();
@@ -196,7 +196,7 @@ QString CatalogueConnection::engineMessage(const QSqlError &error)
     if (isTimeout(error))
         return QStringLiteral("The catalogue server did not answer in time (%1). A table of the catalogue is "
                               "probably locked, for example by a push under way; try again in a moment.")
-            .arg(message);
+            .arg(message.simplified());
     return message;
 }
 

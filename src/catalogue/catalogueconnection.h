@@ -100,6 +100,9 @@ public:
     // Keeps the server's notices on db off the terminal.
     static void quietenServer(const QSqlDatabase &db);
 
+    // Whether the server gave a statement up after the statement timeout.
+    static bool isTimeout(const QSqlError &error);
+
     // The engine's own wording of a failure. A statement the server gave up
     // on after the statement timeout says so, and that it can be tried again.
     static QString engineMessage(const QSqlError &error);

@@ -40,7 +40,10 @@ void Dataset::open(const QVariantList &parameters)
 {
     close();
     auto fail = [this](const QSqlError &e) {
-        m_prepared.remove(m_sql);
+        // A statement the server cancelled stays prepared: freeing it now, in
+        // the failed transaction, would fail too, with a warning of Qt's.
+        if (!CatalogueConnection::isTimeout(e))
+            m_prepared.remove(m_sql);
         throw PlatformError(CatalogueConnection::engineMessage(e));
     };
     m_connection.requireReachable();

@@ -124,7 +124,8 @@ void TstCatalogueConnection::passwordsMasked_data()
         "parameter: \"bogus\"",
         "'postgresql://u:***@db/norvela?bogus=1' is not a usable PostgreSQL address: invalid URI query "
         "parameter: \"bogus\"");
-    row("mistyped scheme after a folder", "unable to open database file: '/srv/Pump/postgresq:/u:secret@db' does not exist",
+    row("mistyped scheme after a folder",
+        "unable to open database file: '/srv/Pump/postgresq:/u:secret@db' does not exist",
         "unable to open database file: '/srv/Pump/postgresq:/u:***@db' does not exist");
     row("no scheme", "u:secret@db/norvela", "u:***@db/norvela");
     row("password with '@', ':' and '/'", "postgres://u:a@b:c/d@[::1]:5432/n", "postgres://u:***@[::1]:5432/n");

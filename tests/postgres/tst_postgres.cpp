@@ -252,6 +252,8 @@ private slots:
     {
         QFETCH(QString, lock);
         QFETCH(QString, addressTail);
+        // Nothing of the driver's own reaches the terminal.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
         TDataModule1 dm;
         dm.openCatalogue({}, address(QStringLiteral("reader")) + addressTail);
         const QByteArray before = selectOnce(dm, QStringLiteral("80"), QStringLiteral("40"));
