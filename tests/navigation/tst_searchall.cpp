@@ -71,12 +71,13 @@ private slots:
             QCOMPARE(table->item(row, 1)->text(), c.model);
             // The trail ends in the series' own caption.
             QVERIFY(table->item(row, 0)->text().endsWith(TForm_SearchAll::seriesNode(c.table)->caption));
-            // Ranked: no overload before overload, inside the preferred
-            // region before outside it, then the smallest margin.
+            // Ranked: on its curve before past it, no overload before
+            // overload, within 25 % of the pressure before oversized, inside
+            // the preferred region before outside it, then the smallest margin.
             if (row > 0) {
                 const Candidate &above = shown.at(row - 1);
                 const auto key = [](const Candidate &k) {
-                    return std::tuple(k.overloaded(), k.offBep(), *k.marginMetres);
+                    return std::tuple(k.runsOffCurve(), k.overloaded(), k.oversized(), k.offBep(), *k.marginMetres);
                 };
                 QVERIFY(key(above) <= key(c));
             }

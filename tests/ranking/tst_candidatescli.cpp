@@ -202,6 +202,23 @@ private slots:
         QCOMPARE(object(all.lines.value(0))["outcome"].toString(), QStringLiteral("input-error"));
     }
 
+    // A curve value the checker lists is left out of the ranking and named in
+    // the line's warning and on stderr; the status stays 0.
+    void leftOutValueWarned()
+    {
+        const QString file = m_dir.filePath("eta.sqlite");
+        QFile::remove(file);
+        QVERIFY(QFile::copy(m_catalogue, file));
+        TestCatalogue::exec(file, {"ALTER TABLE " + m_series + "_Out ADD COLUMN Eta REAL",
+                                   "UPDATE " + m_series + "_Out SET Eta = 0 WHERE IdPump = 2 AND WaterOut = 20"});
+        const Result r = run({"--catalogue", file, "--candidates", "--table", m_series, "--flow", "15", "--pressure",
+                              "35"});
+        QCOMPARE(r.exitCode, 0);
+        const QString warning = m_series + "_Out, IdPump 2, WaterOut 20: Eta 0 at a flow above 0";
+        QCOMPARE(object(r.lines.value(0))["warning"].toString(), warning + "; the value is left out");
+        QVERIFY2(r.err.contains("norvela-select: warning: " + warning), qPrintable(r.err));
+    }
+
     void badArguments_data()
     {
         QTest::addColumn<QStringList>("arguments");

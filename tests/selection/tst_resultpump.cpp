@@ -497,15 +497,16 @@ private slots:
         QVERIFY2(listLine.contains(QStringLiteral("HP")), qPrintable(listLine));
     }
 
-    // A value of another pump the ranking cannot use (a QBep below zero)
-    // costs the list, not the sheet of the pump the matching picked; the
-    // window says why the list is missing.
+    // A fault in another pump's rows the ranking cannot use (two rows of
+    // pump 3 at one flow; a bad optional value such as a QBep below zero is
+    // only left out) costs the list, not the sheet of the pump the matching
+    // picked; the window says why the list is missing.
     void unusableCandidateLeavesTheSheet()
     {
         SheetFixture f(threePumps, threePoints);
         TestCatalogue::exec(f.dir.filePath(QStringLiteral("catalogue.sqlite")),
-                            {QStringLiteral("ALTER TABLE %1 ADD COLUMN QBep REAL").arg(pumpTable),
-                             QStringLiteral("UPDATE %1 SET QBep = -1 WHERE IdPump = 3").arg(pumpTable)});
+                            {QStringLiteral("INSERT INTO %1_Out (IdPump, WaterOut, PSI, Ok, Cate) "
+                                            "VALUES (3, 20, 44, 3, 2)").arg(pumpTable)});
         QString model;
         qsizetype listed = -1;
         QString warning;
@@ -517,7 +518,7 @@ private slots:
         });
         QCOMPARE(model, QStringLiteral("A-2"));
         QCOMPARE(listed, 0);
-        QVERIFY2(warning.contains(QStringLiteral("QBep")), qPrintable(warning));
+        QVERIFY2(warning.contains(QStringLiteral("two rows of IdPump 3")), qPrintable(warning));
     }
 
     void fillShowsPumpAndTrail()
