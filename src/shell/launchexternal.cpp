@@ -36,7 +36,8 @@ QString openFailedText(const QString &what, const QString &file, int exitStatus)
     else
         why = QStringLiteral("برنامه‌ای که باید آن را باز می‌کرد، با خطا بسته شد (وضعیت خروج %1).")
                   .arg(exitStatus);
-    return QStringLiteral("%1 باز نشد. %2\nفایل: %3").arg(what, why, QDir::toNativeSeparators(file));
+    // The path reads left to right inside the Persian line.
+    return QStringLiteral("%1 باز نشد. %2\nفایل: \u202A%3\u202C").arg(what, why, QDir::toNativeSeparators(file));
 }
 
 void LaunchExternal(const QString &program, const QString &parameters, const QString &directory,

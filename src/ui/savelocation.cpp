@@ -21,7 +21,8 @@ QString documentsFolder()
 
 QString saveFailedText(const QString &file, const QString &reason)
 {
-    return QStringLiteral("فایل «%1» ذخیره نشد: %2\nپوشهٔ دیگری را برگزینید و دوباره ذخیره کنید.")
+    // The path reads left to right inside the Persian line.
+    return QStringLiteral("فایل «\u202A%1\u202C» ذخیره نشد: %2\nپوشهٔ دیگری را برگزینید و دوباره ذخیره کنید.")
         .arg(QDir::toNativeSeparators(file), reason);
 }
 

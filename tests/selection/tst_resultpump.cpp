@@ -776,7 +776,7 @@ private slots:
         });
         QVERIFY(clicked);
         QCOMPARE(f.answerer.seen().size(), 1);
-        QVERIFY2(f.answerer.seen().first().text.startsWith(QStringLiteral("No default printer is installed")),
+        QVERIFY2(f.answerer.seen().first().text.startsWith(QStringLiteral("هیچ چاپگر پیش‌فرضی نصب نیست")),
                  qPrintable(f.answerer.seen().first().text));
         QCOMPARE(f.answerer.seen().first().icon, QMessageBox::Critical);
         QVERIFY(visibleAfter);

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
@@ -277,16 +278,20 @@ private slots:
         QTimer poll;
         poll.setInterval(50);
         connect(&poll, &QTimer::timeout, this, [&] {
-            if (++polls > 600) {   // only a chain gone wrong waits this long
-                stage = Done;
-                if (QWidget *modal = QApplication::activeModalWidget())
-                    QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
-            }
             QWidget *modal = QApplication::activeModalWidget();
+            if (++polls > 400) {   // only a chain gone wrong waits this long: close it all
+                stage = Done;
+                if (modal && modal != &dialog)
+                    QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+                return;
+            }
             switch (stage) {
             case Sheet:
                 if (modal == &chain.sheet && chain.sheet.isVisible() && chain.sheet.windowHandle()->isExposed()) {
                     stage = button == QStringLiteral("BitBtn3") ? FileDialog : Box;
+                    // The sheet comes up without a frame and need not get the
+                    // keyboard; the window that has it may be one below.
+                    QApplication::setActiveWindow(&dialog);
                     auto *b = chain.sheet.findChild<QPushButton *>(button);
                     QTimer::singleShot(0, b, [b] { QTest::mouseClick(b, Qt::LeftButton); });
                 }
@@ -373,6 +378,12 @@ int main(int argc, char *argv[])
     // No printer at all, whatever the machine has installed.
     qputenv("CUPS_SERVER", "/nonexistent/norvela-test/cups.sock");
     qunsetenv("PRINTER");
+    // A home of its own with an empty documents folder, where the save
+    // dialog opens: a folder with a pipe in it would hold the dialog up.
+    QTemporaryDir home;
+    QDir(home.path()).mkpath(QStringLiteral("Documents"));
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
     // Qt's own file dialog, which the test can answer.
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     GuiApplication app(argc, argv);
