@@ -39,7 +39,7 @@ std::vector<Datasheet::Line> pointLines(const OperatingPoint &o, const PumpCurve
     QString region = noData;
     if (o.inPreferredRegion)
         region = *o.inPreferredRegion ? QStringLiteral("درون محدوده مطلوب") : QStringLiteral("بیرون از محدوده مطلوب");
-    lines.push_back({QStringLiteral("محدوده مطلوب (70 تا 120 درصد QBep)"), region});
+    lines.push_back({QStringLiteral("70 تا 120 درصد QBep"), region});
     return lines;
 }
 

@@ -26,6 +26,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -188,6 +189,7 @@ PumpDatasheetWindow::PumpDatasheetWindow(QWidget *parent) : QDialog(parent)
     m_chart->setLayoutDirection(Qt::LeftToRight);
     m_chart->setMinimumSize(600, 360);
     m_chart->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_chart->installEventFilter(this);
     middle->addWidget(m_chart, 1);
     outer->addLayout(middle, 1);
 
@@ -249,17 +251,22 @@ QSize PumpDatasheetWindow::windowSize(const QSize &available)
 
 void PumpDatasheetWindow::showEvent(QShowEvent *event)
 {
-    if (const QScreen *desktop = screen())
-        resize(windowSize(desktop->availableGeometry().size()));
+    // Sized to the screen when first shown; later the user's size stays.
+    if (!m_sized) {
+        m_sized = true;
+        if (const QScreen *desktop = screen())
+            resize(windowSize(desktop->availableGeometry().size()));
+    }
     QDialog::showEvent(event);
 }
 
-void PumpDatasheetWindow::resizeEvent(QResizeEvent *event)
+bool PumpDatasheetWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    QDialog::resizeEvent(event);
-    // The legend takes as many entries to a row as the new width gives room for.
-    PumpChart::build(*m_chart, m_sheet);
-    m_chart->replot();
+    // The legend takes as many entries to a row as the chart's new width
+    // gives room for; the chart then draws itself at that size.
+    if (watched == m_chart && event->type() == QEvent::Resize)
+        PumpChart::build(*m_chart, m_sheet);
+    return QDialog::eventFilter(watched, event);
 }
 
 void PumpDatasheetWindow::load(CatalogueConnection &connection, const QString &table, const QString &flowText,
@@ -346,7 +353,7 @@ void PumpDatasheetWindow::load(CatalogueConnection &connection, const QString &t
 // every pump at the duty flow; once PumpRanking::rate takes the static head,
 // pass m_staticHead to it here, set rankedAt to it, and the list follows the
 // operating point as the figures do.
-QList<Candidate> PumpDatasheetWindow::rank() const
+QList<Candidate> PumpDatasheetWindow::rank()
 {
     QList<Candidate> ranked;
     if (!m_series)
@@ -358,8 +365,7 @@ QList<Candidate> PumpDatasheetWindow::rank() const
         ranked.append(c);
     }
     PumpRanking::sort(ranked);
-    const_cast<PumpDatasheetWindow *>(this)->m_listBasis =
-        rankedAt ? Datasheet::Basis::OperatingPoint : Datasheet::Basis::DutyFlow;
+    m_listBasis = rankedAt ? Datasheet::Basis::OperatingPoint : Datasheet::Basis::DutyFlow;
     return ranked;
 }
 
