@@ -298,9 +298,14 @@ void build(QCustomPlot &plot, const Datasheet &sheet)
     styleAxis(bottom->axis(QCPAxis::atBottom), QStringLiteral("Q (m³/h)"));
     // The head panel takes the most room, as on a maker's sheet.
     plot.plotLayout()->setRowStretchFactor(0, 0.001);
-    plot.plotLayout()->setRowStretchFactor(1, 3);
+    plot.plotLayout()->setRowStretchFactor(1, 4);
     for (int r = 2; r < row; ++r)
-        plot.plotLayout()->setRowStretchFactor(r, 1.4);
+        plot.plotLayout()->setRowStretchFactor(r, 1.5);
+    // The lower panels are short: few ticks, so that their labels stay apart.
+    for (int r = 2; r < row; ++r)
+        if (auto *panel = qobject_cast<QCPAxisRect *>(plot.plotLayout()->element(r, 0)))
+            for (QCPAxis *axis : {panel->axis(QCPAxis::atLeft), panel->axis(QCPAxis::atRight)})
+                axis->ticker()->setTickCount(3);
 
     // The legend, right to left: the first entry at the right of the first
     // row, as many to a row as the plot's width gives room for.

@@ -97,8 +97,10 @@ PumpCurveRecord recordOf(const SeriesPump &p)
 PumpDatasheetWindow::PumpDatasheetWindow(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("PumpDatasheetWindow"));
+    // Above other windows as the sheet is, so that opened from it, it comes
+    // up over it rather than behind.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-                   | Qt::WindowCloseButtonHint);
+                   | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("برگه مهندسی پمپ"));
     setLayoutDirection(Qt::RightToLeft);
     setFont(pixelFont(13));
@@ -129,7 +131,10 @@ PumpDatasheetWindow::PumpDatasheetWindow(QWidget *parent) : QDialog(parent)
         heading->setObjectName(QStringLiteral("lblFieldHeading%1").arg(i + 1));
         QLabel *value = label(this, {}, 15, purple, true);
         value->setObjectName(QStringLiteral("lblField%1").arg(i + 1));
+        // Under its heading, at the right of the column, read left to right.
         value->setLayoutDirection(Qt::LeftToRight);
+        value->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+        heading->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         fields->addWidget(heading, 0, int(i));
         fields->addWidget(value, 1, int(i));
@@ -198,7 +203,7 @@ PumpDatasheetWindow::PumpDatasheetWindow(QWidget *parent) : QDialog(parent)
     m_listBasisLine->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     outer->addWidget(m_listBasisLine);
     m_candidates = new CandidateList(this);
-    m_candidates->setFixedHeight(150);
+    m_candidates->setFixedHeight(124);
     {
         QTableWidget *table = m_candidates->table();
         table->setFont(pixelFont(12));
@@ -215,7 +220,9 @@ PumpDatasheetWindow::PumpDatasheetWindow(QWidget *parent) : QDialog(parent)
     auto *bottom = new QHBoxLayout;
     m_note = label(this, {}, 11, QColor(0x55, 0x55, 0x55));
     m_note->setObjectName(QStringLiteral("lblDataNote"));
-    m_note->setWordWrap(true);
+    // One line, its whole text in the tooltip and on the PDF.
+    m_note->setMinimumWidth(100);
+    m_note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bottom->addWidget(m_note, 1);
     const auto button = [this, bottom](const char *name, const QString &text) {
         auto *b = new QPushButton(text, this);
@@ -554,6 +561,15 @@ void PumpDatasheetWindow::refresh()
         m_figureGrid->addWidget(title, row++, 0, 1, 2);
     };
     const auto addLine = [&](const Datasheet::Line &line) {
+        // A sentence rather than a figure takes the whole width, wrapped, so
+        // none of it is cut.
+        if (line.value.isRightToLeft() && line.value.size() > 24) {
+            QLabel *sentence = label(m_figures, line.label + QStringLiteral(": ") + line.value, 13, purple, true);
+            sentence->setWordWrap(true);
+            alignByText(sentence);
+            m_figureGrid->addWidget(sentence, row++, 0, 1, 2);
+            return;
+        }
         QLabel *name = label(m_figures, line.label, 13, Qt::black);
         name->setWordWrap(true);
         alignByText(name);
@@ -577,7 +593,7 @@ void PumpDatasheetWindow::refresh()
     m_figureGrid->setColumnStretch(0, 4);
     m_figureGrid->setColumnStretch(1, 5);
 
-    m_note->setText(m_sheet.dataNote);
+    m_note->setText(m_note->fontMetrics().elidedText(m_sheet.dataNote, Qt::ElideRight, std::max(m_note->width(), 400)));
     m_note->setToolTip(m_sheet.dataNote);
     m_note->setLayoutDirection(m_sheet.dataNote.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
 
