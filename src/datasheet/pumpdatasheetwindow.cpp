@@ -271,8 +271,11 @@ bool PumpDatasheetWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // The legend takes as many entries to a row as the chart's new width
     // gives room for; the chart then draws itself at that size.
-    if (watched == m_chart && event->type() == QEvent::Resize)
+    if (watched == m_chart && event->type() == QEvent::Resize) {
         PumpChart::build(*m_chart, m_sheet);
+        // The note's line is as wide as the window now gives it.
+        QMetaObject::invokeMethod(this, [this] { elideNote(); }, Qt::QueuedConnection);
+    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -593,12 +596,17 @@ void PumpDatasheetWindow::refresh()
     m_figureGrid->setColumnStretch(0, 4);
     m_figureGrid->setColumnStretch(1, 5);
 
-    m_note->setText(m_note->fontMetrics().elidedText(m_sheet.dataNote, Qt::ElideRight, std::max(m_note->width(), 400)));
+    elideNote();
     m_note->setToolTip(m_sheet.dataNote);
     m_note->setLayoutDirection(m_sheet.dataNote.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
 
     PumpChart::build(*m_chart, m_sheet);
     m_chart->replot();
+}
+
+void PumpDatasheetWindow::elideNote()
+{
+    m_note->setText(m_note->fontMetrics().elidedText(m_sheet.dataNote, Qt::ElideRight, std::max(m_note->width(), 200)));
 }
 
 Datasheet PumpDatasheetWindow::firstChoiceDatasheet() const

@@ -110,7 +110,7 @@ private:
     QList<Candidate> rank();
     void applyPage(qint64 idPump);
     void refresh();
-    void refreshList();
+    void elideNote();
     QStringList warnings() const;
 
     // The series as read for the duty point, for re-ranking.
