@@ -89,6 +89,12 @@ qreal lines(QPainter &painter, const QRectF &area, const QString &title, const s
     qreal y = area.top();
     y += block(painter, area.left(), y, area.width(), title, font(34, true), blue) + 6;
     for (const Datasheet::Line &row : rows) {
+        // A sentence rather than a figure takes the whole width.
+        if (row.value.isRightToLeft() && row.value.size() > 24) {
+            y += block(painter, area.left(), y, area.width(), row.label + QStringLiteral(": ") + row.value,
+                       font(28, true), purple) + 4;
+            continue;
+        }
         const qreal labelHeight = wrappedHeight(painter, labelWidth, row.label, font(28));
         const qreal valueHeight = wrappedHeight(painter, valueWidth, row.value, font(28, true));
         block(painter, area.right() - labelWidth, y, labelWidth, row.label, font(28), Qt::black);

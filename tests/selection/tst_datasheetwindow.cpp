@@ -148,7 +148,7 @@ private slots:
         w.setStaticHead(4.5);   // 4.5 + 0.5·(50/10)² = 17 m at 50 m³/h, under the pump's 25 m
         QCOMPARE(staticBox(w)->text(), QStringLiteral("4.5"));
         QVERIFY(!graph(w, "operatingPoint"));
-        QVERIFY2(figures(w).contains(QStringLiteral("Q\u00a0=\u00a050.00\u00a0m³/h")), qPrintable(figures(w)));
+        QVERIFY2(figures(w).contains(QStringLiteral("Q\u00a0=\u00a050.00\u00a0m³/\u2060h")), qPrintable(figures(w)));
         QCOMPARE(w.datasheet().runsOffCurveBeyond(), std::optional<double>(50));
     }
 
