@@ -201,6 +201,10 @@ PumpDatasheetWindow::PumpDatasheetWindow(QWidget *parent) : QDialog(parent)
     m_listBasisLine = label(this, {}, 12, Qt::black, true);
     m_listBasisLine->setObjectName(QStringLiteral("lblListBasis"));
     m_listBasisLine->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    m_listBasisLine->setToolTip(QStringLiteral(
+        "کلاس: کلاس راندمان کاتالوگ در دبی خواسته‌شده؛ 1 عالی، 2 خوب، 3 متوسط، بقیه ضعیف.\n"
+        "توضیح: چرا پمپی به نقطه کار نمی‌رسد یا کمتر مناسب است (فشار کمتر از خواسته، بیرون از ردیف‌های "
+        "کاتالوگ، بار بیش از توان موتور، بیرون از محدوده مطلوب)؛ متن کامل هر توضیح در راهنمای خانه‌اش است."));
     outer->addWidget(m_listBasisLine);
     m_candidates = new CandidateList(this);
     m_candidates->setFixedHeight(124);
