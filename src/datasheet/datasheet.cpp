@@ -39,7 +39,7 @@ std::vector<Datasheet::Line> pointLines(const OperatingPoint &o, const PumpCurve
     QString region = noData;
     if (o.inPreferredRegion)
         region = *o.inPreferredRegion ? QStringLiteral("درون محدوده مطلوب") : QStringLiteral("بیرون از محدوده مطلوب");
-    lines.push_back({QStringLiteral("محدوده مطلوب (70 تا 120 درصد QBep)"), region});
+    lines.push_back({QStringLiteral("70 تا 120 درصد QBep"), region});
     return lines;
 }
 
@@ -173,7 +173,8 @@ std::vector<Datasheet::Line> Datasheet::figureLines() const
     if (const std::optional<OperatingPoint> o = operating())
         return pointLines(*o, pump);
     if (const std::optional<double> last = runsOffCurveBeyond())
-        return {{label, QStringLiteral("پمپ از منحنی خود بیرون می‌رود: فراتر از Q = %1 m³/h، آخرین ردیف کاتالوگ؛ آنجا هنوز بیش از نیاز سیستم فشار می‌دهد.")
+        // No-break spaces and a word joiner keep "Q = … m³/h" on one line.
+        return {{label, QStringLiteral("پمپ از منحنی خود بیرون می‌رود: فراتر از Q\u00a0=\u00a0%1\u00a0m³/\u2060h، آخرین ردیف کاتالوگ؛ آنجا هنوز بیش از نیاز سیستم فشار می‌دهد.")
                             .arg(figure(*last, 2))}};
     return {{label, QStringLiteral("منحنی پمپ و منحنی سیستم یکدیگر را قطع نمی‌کنند.")}};
 }

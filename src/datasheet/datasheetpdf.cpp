@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <qcustomplot.h>
@@ -86,13 +87,19 @@ qreal lines(QPainter &painter, const QRectF &area, const QString &title, const s
     const qreal labelWidth = area.width() * 0.45;
     const qreal valueWidth = area.width() - labelWidth - 20;
     qreal y = area.top();
-    y += block(painter, area.left(), y, area.width(), title, font(38, true), blue) + 8;
+    y += block(painter, area.left(), y, area.width(), title, font(34, true), blue) + 6;
     for (const Datasheet::Line &row : rows) {
-        const qreal labelHeight = wrappedHeight(painter, labelWidth, row.label, font(30));
-        const qreal valueHeight = wrappedHeight(painter, valueWidth, row.value, font(30, true));
-        block(painter, area.right() - labelWidth, y, labelWidth, row.label, font(30), Qt::black);
-        block(painter, area.left(), y, valueWidth, row.value, font(30, true), purple, Qt::AlignRight);
-        y += std::max(labelHeight, valueHeight) + 6;
+        // A sentence rather than a figure takes the whole width.
+        if (row.value.isRightToLeft() && row.value.size() > 24) {
+            y += block(painter, area.left(), y, area.width(), row.label + QStringLiteral(": ") + row.value,
+                       font(28, true), purple) + 4;
+            continue;
+        }
+        const qreal labelHeight = wrappedHeight(painter, labelWidth, row.label, font(28));
+        const qreal valueHeight = wrappedHeight(painter, valueWidth, row.value, font(28, true));
+        block(painter, area.right() - labelWidth, y, labelWidth, row.label, font(28), Qt::black);
+        block(painter, area.left(), y, valueWidth, row.value, font(28, true), purple, Qt::AlignRight);
+        y += std::max(labelHeight, valueHeight) + 4;
     }
     return y - area.top();
 }
@@ -205,11 +212,31 @@ void drawPage(QCPPainter &painter, const Datasheet &sheet)
         y += block(painter, margin, y, contentWidth, warning, font(30, true), warningRed) + 6;
     y += 14;
 
+    // The duty point at the right, the pump's figures beside it, the
+    // picture at the left; each column as high as its texts.
+    const qreal gap = 40;
+    const qreal dutyWidth = contentWidth * 0.36;
+    const qreal figuresWidth = contentWidth * 0.40;
+    const QRectF duty(margin + contentWidth - dutyWidth, y, dutyWidth, 0);
+    const QRectF figures(duty.left() - gap - figuresWidth, y, figuresWidth, 0);
+    qreal dutyUsed = lines(painter, duty, QStringLiteral("نقطه کار خواسته‌شده"), sheet.dutyLines());
+    dutyUsed += 10 + block(painter, duty.left(), y + dutyUsed + 10, duty.width(), Datasheet::basisText(sheet.basis()),
+                           font(26), grey);
+    const qreal figuresUsed = lines(painter, figures, sheet.figuresTitle(), sheet.figureLines());
+    qreal used = std::max(dutyUsed, figuresUsed);
+    if (!sheet.picture.isNull()) {
+        const QRectF box(margin, y + 10, figures.left() - gap - margin, std::max<qreal>(used - 20, 200));
+        const QSizeF size = QSizeF(sheet.picture.size()).scaled(box.size(), Qt::KeepAspectRatio);
+        painter.drawImage(QRectF(box.left(), box.top(), size.width(), size.height()), sheet.picture);
+        used = std::max(used, size.height() + 10);
+    }
+    y += used + 30;
+
     // The chart across the page, drawn by the plot itself as vectors.
     constexpr int chartWidth = 760;
     const bool lowerPanels = std::any_of(sheet.pump.curve.points().begin(), sheet.pump.curve.points().end(),
                                          [](const CurvePoint &p) { return p.eta || p.p2 || p.npshr; });
-    const int chartHeight = lowerPanels ? 440 : 300;
+    const int chartHeight = lowerPanels ? 430 : 320;
     QCustomPlot plot;
     plot.setAttribute(Qt::WA_DontShowOnScreen);
     plot.resize(chartWidth, chartHeight);
@@ -223,29 +250,25 @@ void drawPage(QCPPainter &painter, const Datasheet &sheet)
     painter.restore();
     y += chartHeight * scale + 30;
 
-    // The duty point and the figures at the right, the picture at the left.
-    const QRectF figures(margin + contentWidth * 0.40, y, contentWidth * 0.60, 0);
-    qreal used = lines(painter, figures, QStringLiteral("نقطه کار خواسته‌شده"), sheet.dutyLines());
-    used += 20;
-    used += lines(painter, figures.adjusted(0, used, 0, used), sheet.figuresTitle(), sheet.figureLines());
-    used += block(painter, figures.left(), y + used, figures.width(), Datasheet::basisText(sheet.basis()), font(26),
-                  grey);
-    if (!sheet.picture.isNull()) {
-        const QRectF box(margin, y + 10, contentWidth * 0.36, std::min<qreal>(used - 20, 600));
-        const QSizeF size = QSizeF(sheet.picture.size()).scaled(box.size(), Qt::KeepAspectRatio);
-        painter.drawImage(QRectF(box.left(), box.top(), size.width(), size.height()), sheet.picture);
-    }
-    y += used + 30;
-
     // The catalogue's own word on its data stands whole above the footer;
-    // the candidate table takes what is left between.
+    // the candidate table takes what is left between. Where too little is
+    // left, both go on a second page rather than lose a word.
+    const QString footer = QStringLiteral("Norvela · %1").arg(date);
     const qreal noteHeight = sheet.dataNote.isEmpty() ? 0 : wrappedHeight(painter, contentWidth, sheet.dataNote, font(26));
-    const qreal noteTop = footerTop - 20 - noteHeight;
-    if (!sheet.candidates.empty() && noteTop - y > 200)
+    const qreal tableWanted = sheet.candidates.empty() ? 0 : 260;
+    if (y + tableWanted + noteHeight + 40 > footerTop) {
+        if (auto *pages = dynamic_cast<QPagedPaintDevice *>(painter.device())) {
+            block(painter, margin, footerTop, contentWidth, footer, font(24), grey);
+            pages->newPage();
+            y = margin;
+        }
+    }
+    const qreal noteTop = std::max(y, footerTop - 20 - noteHeight);
+    if (!sheet.candidates.empty())
         candidateTable(painter, QRectF(margin, y, contentWidth, noteTop - 20 - y), sheet);
     if (!sheet.dataNote.isEmpty())
-        block(painter, margin, std::max(noteTop, y), contentWidth, sheet.dataNote, font(26), grey);
-    block(painter, margin, footerTop, contentWidth, QStringLiteral("Norvela · %1").arg(date), font(24), grey);
+        block(painter, margin, noteTop, contentWidth, sheet.dataNote, font(26), grey);
+    block(painter, margin, footerTop, contentWidth, footer, font(24), grey);
 }
 
 } // namespace

@@ -213,7 +213,7 @@ void build(QCustomPlot &plot, const Datasheet &sheet)
     // Head against flow.
     QCPAxisRect *head = addPanel(plot, 1, "headPanel", group, flowEnd);
     QCPAxis *headAxis = head->axis(QCPAxis::atLeft);
-    styleAxis(headAxis, QStringLiteral("ارتفاع H (m)"), pumpColour);
+    styleAxis(headAxis, QStringLiteral("H (m)"), pumpColour);
     headAxis->setRange(0, headEnd);
     QList<Key> keys;
     if (qBep && *qBep > 0) {
@@ -258,7 +258,7 @@ void build(QCustomPlot &plot, const Datasheet &sheet)
             shadeRegion(plot, power, OperatingPoint::preferredLow / 100 * *qBep,
                         OperatingPoint::preferredHigh / 100 * *qBep, "preferredRegionPower");
         QCPAxis *etaAxis = power->axis(QCPAxis::atLeft);
-        styleAxis(etaAxis, QStringLiteral("راندمان η (%)"), etaColour);
+        styleAxis(etaAxis, QStringLiteral("η (%)"), etaColour);
         etaAxis->setRange(0, 100);
         if (hasEta) {
             const QPen pen(etaColour, 1.8);
@@ -270,7 +270,7 @@ void build(QCustomPlot &plot, const Datasheet &sheet)
         }
         if (p2End > 0) {
             QCPAxis *p2Axis = power->axis(QCPAxis::atRight);
-            styleAxis(p2Axis, QStringLiteral("توان محور P2 (kW)"), p2Colour);
+            styleAxis(p2Axis, QStringLiteral("P2 (kW)"), p2Colour);
             p2Axis->grid()->setVisible(false);
             p2Axis->setRange(0, p2End * 1.25);
             const QPen pen(p2Colour, 1.8, Qt::DashDotLine);
@@ -295,12 +295,17 @@ void build(QCustomPlot &plot, const Datasheet &sheet)
         keys.append({QStringLiteral("npshrCurve"), QStringLiteral("NPSH لازم"), pen, QCPScatterStyle(), Qt::NoBrush});
     }
     // Only the lowest panel names the flow; the others share its scale.
-    styleAxis(bottom->axis(QCPAxis::atBottom), QStringLiteral("دبی Q (m³/h)"));
+    styleAxis(bottom->axis(QCPAxis::atBottom), QStringLiteral("Q (m³/h)"));
     // The head panel takes the most room, as on a maker's sheet.
     plot.plotLayout()->setRowStretchFactor(0, 0.001);
-    plot.plotLayout()->setRowStretchFactor(1, 3);
+    plot.plotLayout()->setRowStretchFactor(1, 4);
     for (int r = 2; r < row; ++r)
-        plot.plotLayout()->setRowStretchFactor(r, 1.4);
+        plot.plotLayout()->setRowStretchFactor(r, 1.5);
+    // The lower panels are short: few ticks, so that their labels stay apart.
+    for (int r = 2; r < row; ++r)
+        if (auto *panel = qobject_cast<QCPAxisRect *>(plot.plotLayout()->element(r, 0)))
+            for (QCPAxis *axis : {panel->axis(QCPAxis::atLeft), panel->axis(QCPAxis::atRight)})
+                axis->ticker()->setTickCount(3);
 
     // The legend, right to left: the first entry at the right of the first
     // row, as many to a row as the plot's width gives room for.

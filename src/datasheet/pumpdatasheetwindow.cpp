@@ -26,6 +26,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -96,8 +97,10 @@ PumpCurveRecord recordOf(const SeriesPump &p)
 PumpDatasheetWindow::PumpDatasheetWindow(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("PumpDatasheetWindow"));
+    // Above other windows as the sheet is, so that opened from it, it comes
+    // up over it rather than behind.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-                   | Qt::WindowCloseButtonHint);
+                   | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("برگه مهندسی پمپ"));
     setLayoutDirection(Qt::RightToLeft);
     setFont(pixelFont(13));
@@ -128,7 +131,10 @@ PumpDatasheetWindow::PumpDatasheetWindow(QWidget *parent) : QDialog(parent)
         heading->setObjectName(QStringLiteral("lblFieldHeading%1").arg(i + 1));
         QLabel *value = label(this, {}, 15, purple, true);
         value->setObjectName(QStringLiteral("lblField%1").arg(i + 1));
+        // Under its heading, at the right of the column, read left to right.
         value->setLayoutDirection(Qt::LeftToRight);
+        value->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+        heading->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         fields->addWidget(heading, 0, int(i));
         fields->addWidget(value, 1, int(i));
@@ -188,15 +194,20 @@ PumpDatasheetWindow::PumpDatasheetWindow(QWidget *parent) : QDialog(parent)
     m_chart->setLayoutDirection(Qt::LeftToRight);
     m_chart->setMinimumSize(600, 360);
     m_chart->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_chart->installEventFilter(this);
     middle->addWidget(m_chart, 1);
     outer->addLayout(middle, 1);
 
     m_listBasisLine = label(this, {}, 12, Qt::black, true);
     m_listBasisLine->setObjectName(QStringLiteral("lblListBasis"));
     m_listBasisLine->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    m_listBasisLine->setToolTip(QStringLiteral(
+        "کلاس: کلاس راندمان کاتالوگ در دبی خواسته‌شده؛ 1 عالی، 2 خوب، 3 متوسط، بقیه ضعیف.\n"
+        "توضیح: چرا پمپی به نقطه کار نمی‌رسد یا کمتر مناسب است (فشار کمتر از خواسته، بیرون از ردیف‌های "
+        "کاتالوگ، بار بیش از توان موتور، بیرون از محدوده مطلوب)؛ متن کامل هر توضیح در راهنمای خانه‌اش است."));
     outer->addWidget(m_listBasisLine);
     m_candidates = new CandidateList(this);
-    m_candidates->setFixedHeight(150);
+    m_candidates->setFixedHeight(124);
     {
         QTableWidget *table = m_candidates->table();
         table->setFont(pixelFont(12));
@@ -213,7 +224,9 @@ PumpDatasheetWindow::PumpDatasheetWindow(QWidget *parent) : QDialog(parent)
     auto *bottom = new QHBoxLayout;
     m_note = label(this, {}, 11, QColor(0x55, 0x55, 0x55));
     m_note->setObjectName(QStringLiteral("lblDataNote"));
-    m_note->setWordWrap(true);
+    // One line, its whole text in the tooltip and on the PDF.
+    m_note->setMinimumWidth(100);
+    m_note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bottom->addWidget(m_note, 1);
     const auto button = [this, bottom](const char *name, const QString &text) {
         auto *b = new QPushButton(text, this);
@@ -249,17 +262,25 @@ QSize PumpDatasheetWindow::windowSize(const QSize &available)
 
 void PumpDatasheetWindow::showEvent(QShowEvent *event)
 {
-    if (const QScreen *desktop = screen())
-        resize(windowSize(desktop->availableGeometry().size()));
+    // Sized to the screen when first shown; later the user's size stays.
+    if (!m_sized) {
+        m_sized = true;
+        if (const QScreen *desktop = screen())
+            resize(windowSize(desktop->availableGeometry().size()));
+    }
     QDialog::showEvent(event);
 }
 
-void PumpDatasheetWindow::resizeEvent(QResizeEvent *event)
+bool PumpDatasheetWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    QDialog::resizeEvent(event);
-    // The legend takes as many entries to a row as the new width gives room for.
-    PumpChart::build(*m_chart, m_sheet);
-    m_chart->replot();
+    // The legend takes as many entries to a row as the chart's new width
+    // gives room for; the chart then draws itself at that size.
+    if (watched == m_chart && event->type() == QEvent::Resize) {
+        PumpChart::build(*m_chart, m_sheet);
+        // The note's line is as wide as the window now gives it.
+        QMetaObject::invokeMethod(this, [this] { elideNote(); }, Qt::QueuedConnection);
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void PumpDatasheetWindow::load(CatalogueConnection &connection, const QString &table, const QString &flowText,
@@ -346,7 +367,7 @@ void PumpDatasheetWindow::load(CatalogueConnection &connection, const QString &t
 // every pump at the duty flow; once PumpRanking::rate takes the static head,
 // pass m_staticHead to it here, set rankedAt to it, and the list follows the
 // operating point as the figures do.
-QList<Candidate> PumpDatasheetWindow::rank() const
+QList<Candidate> PumpDatasheetWindow::rank()
 {
     QList<Candidate> ranked;
     if (!m_series)
@@ -358,8 +379,7 @@ QList<Candidate> PumpDatasheetWindow::rank() const
         ranked.append(c);
     }
     PumpRanking::sort(ranked);
-    const_cast<PumpDatasheetWindow *>(this)->m_listBasis =
-        rankedAt ? Datasheet::Basis::OperatingPoint : Datasheet::Basis::DutyFlow;
+    m_listBasis = rankedAt ? Datasheet::Basis::OperatingPoint : Datasheet::Basis::DutyFlow;
     return ranked;
 }
 
@@ -548,6 +568,15 @@ void PumpDatasheetWindow::refresh()
         m_figureGrid->addWidget(title, row++, 0, 1, 2);
     };
     const auto addLine = [&](const Datasheet::Line &line) {
+        // A sentence rather than a figure takes the whole width, wrapped, so
+        // none of it is cut.
+        if (line.value.isRightToLeft() && line.value.size() > 24) {
+            QLabel *sentence = label(m_figures, line.label + QStringLiteral(": ") + line.value, 13, purple, true);
+            sentence->setWordWrap(true);
+            alignByText(sentence);
+            m_figureGrid->addWidget(sentence, row++, 0, 1, 2);
+            return;
+        }
         QLabel *name = label(m_figures, line.label, 13, Qt::black);
         name->setWordWrap(true);
         alignByText(name);
@@ -571,12 +600,17 @@ void PumpDatasheetWindow::refresh()
     m_figureGrid->setColumnStretch(0, 4);
     m_figureGrid->setColumnStretch(1, 5);
 
-    m_note->setText(m_sheet.dataNote);
+    elideNote();
     m_note->setToolTip(m_sheet.dataNote);
     m_note->setLayoutDirection(m_sheet.dataNote.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
 
     PumpChart::build(*m_chart, m_sheet);
     m_chart->replot();
+}
+
+void PumpDatasheetWindow::elideNote()
+{
+    m_note->setText(m_note->fontMetrics().elidedText(m_sheet.dataNote, Qt::ElideRight, std::max(m_note->width(), 200)));
 }
 
 Datasheet PumpDatasheetWindow::firstChoiceDatasheet() const

@@ -103,14 +103,14 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void staticHeadEdited(const QString &text);
-    QList<Candidate> rank() const;
+    QList<Candidate> rank();
     void applyPage(qint64 idPump);
     void refresh();
-    void refreshList();
+    void elideNote();
     QStringList warnings() const;
 
     // The series as read for the duty point, for re-ranking.
@@ -125,6 +125,7 @@ private:
     // The basis the list was ranked on.
     Datasheet::Basis m_listBasis = Datasheet::Basis::DutyFlow;
     Datasheet m_sheet;
+    bool m_sized = false;
 
     QLabel *m_title = nullptr;
     QLabel *m_choice = nullptr;

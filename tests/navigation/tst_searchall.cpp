@@ -7,6 +7,7 @@
 #include "tdatamodule1.h"
 #include "tform_message.h"
 #include "tform_picdata.h"
+#include "pumpdatasheetwindow.h"
 #include "tform_resultpump.h"
 #include "tform_searchall.h"
 #include "tform_selcalc.h"
@@ -113,18 +114,22 @@ private slots:
         BoxAnswerer answerer;
         ModalScript script(answerer);
         QString model;
+        QString sheetModel;
+        bool windowOpen = false;
         QStringList trail;
         bool picture = false;
         qint64 shown = 0;
         qint64 first = 0;
         script.then(u"TForm_ResultPump"_s, [&](QWidget *w) {
-            // The sheet opens on the series' first choice and then shows the
-            // opened pump as the user's choice.
+            // The sheet opens on the series' first choice; the datasheet
+            // window opens beside it on the opened pump, as the user's choice.
             auto *sheet = static_cast<TForm_ResultPump *>(w);
             (void)QTest::qWaitFor([&] { return sheet->shownPump() == second.idPump; }, 5000);
             shown = sheet->shownPump();
             first = sheet->firstChoice();
-            model = w->findChild<QLineEdit *>(u"edt1"_s)->text();
+            model = sheet->datasheetWindow()->datasheet().values[0];
+            sheetModel = w->findChild<QLineEdit *>(u"edt1"_s)->text();
+            windowOpen = sheet->datasheetWindow()->isVisible();
             for (int i = 1; i <= 6; ++i)
                 trail << w->findChild<QLabel *>(u"Label_%1"_s.arg(i))->text();
             picture = !static_cast<TForm_ResultPump *>(w)->picture().isNull();
@@ -136,6 +141,9 @@ private slots:
         open->click();
         QVERIFY2(script.finished(), qPrintable(script.failure()));
         QCOMPARE(model, second.model);
+        // The window opens only for a pump other than the sheet's.
+        QCOMPARE(windowOpen, first != second.idPump);
+        QCOMPARE(sheetModel, s.dm.ADOQuery2.fieldAsText(u"PumpModel"_s));
         QCOMPARE(s.context.TableName, second.table);
         const CategoryNode *leaf = TForm_SearchAll::seriesNode(second.table);
         QVERIFY(trail.contains(leaf->caption));
