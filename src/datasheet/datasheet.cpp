@@ -68,11 +68,10 @@ QString Datasheet::headingWithUnit(size_t field)
 
 std::optional<QString> Datasheet::refuseStaticHead(double dutyFlow, double dutyHead, double staticHead)
 {
-    if (!std::isfinite(staticHead))
-        return QStringLiteral("ارتفاع استاتیک باید یک عدد متناهی به متر باشد.");
-    if (std::isfinite(dutyHead) && staticHead >= dutyHead)
-        return QStringLiteral("ارتفاع استاتیک باید کمتر از فشار خواسته‌شده (%1 m) باشد؛ منحنی سیستم از آن تا نقطه کار بالا می‌رود.")
-            .arg(figure(dutyHead, 2));
+    // The curve model's own check and words, as every other box and the
+    // command line give them.
+    if (const QString why = SystemCurve::staticHeadProblemText(dutyHead, staticHead); !why.isEmpty())
+        return why;
     if (!SystemCurve::isValid(dutyFlow, dutyHead, staticHead))
         return QStringLiteral("با این نقطه کار منحنی سیستم ساخته نمی‌شود.");
     return std::nullopt;
@@ -96,12 +95,12 @@ std::optional<OperatingPoint> Datasheet::operating() const
 std::optional<double> Datasheet::runsOffCurveBeyond() const
 {
     const std::optional<SystemCurve> s = system();
-    const std::optional<double> last = pump.curve.lastFlow();
-    if (!s || !last || operating())
+    if (!s)
         return std::nullopt;
     // Past its rows the pump still gives more head than the pipework takes.
-    if (*pump.curve.headAt(*last) > s->headAt(*last))
-        return last;
+    const OperatingSolution where = OperatingPoint::locate(pump.curve, *s, pump.rating);
+    if (where.runsOffCurve())
+        return where.lastRowFlow;
     return std::nullopt;
 }
 
@@ -151,7 +150,7 @@ QString Datasheet::figuresTitle() const
                                             : QStringLiteral("پمپ در دبی خواسته‌شده");
 }
 
-std::vector<Datasheet::Line> Datasheet::figureLines() const
+std::vector<Datasheet::Line> Datasheet::pointFigureLines() const
 {
     const QString label = QStringLiteral("نقطه کارکرد");
     if (!curveError.isEmpty())
@@ -177,6 +176,17 @@ std::vector<Datasheet::Line> Datasheet::figureLines() const
         return {{label, QStringLiteral("پمپ از منحنی خود بیرون می‌رود: فراتر از Q\u00a0=\u00a0%1\u00a0m³/\u2060h، آخرین ردیف کاتالوگ؛ آنجا هنوز بیش از نیاز سیستم فشار می‌دهد.")
                             .arg(figure(*last, 2))}};
     return {{label, QStringLiteral("منحنی پمپ و منحنی سیستم یکدیگر را قطع نمی‌کنند.")}};
+}
+
+std::vector<Datasheet::Line> Datasheet::figureLines() const
+{
+    std::vector<Line> lines = pointFigureLines();
+    // A catalogue value the curve model cannot use (text in HP, an efficiency
+    // of 0 at a flow) is left out; say which figure it costs.
+    for (const QString &warning : pump.warnings)
+        lines.push_back({QStringLiteral("داده کنار گذاشته"),
+                         QStringLiteral("داده نمی‌شود، چون مقدار کاتالوگ به کار نمی‌آید: ") + warning});
+    return lines;
 }
 
 QString Datasheet::pdfFileName() const

@@ -112,7 +112,8 @@ struct Datasheet
     // The pump's figures on the basis; a figure the catalogue gives nothing
     // to work out says so. Where no figure can be given (no static head yet,
     // curves that do not meet, a curve that could not be read), lines that
-    // say why and what to do.
+    // say why and what to do. A catalogue value left out of the curve adds
+    // a line naming it.
     std::vector<Line> figureLines() const;
     // The line that says what to type while the static head is unknown.
     static QString staticHeadPrompt();
@@ -126,4 +127,9 @@ struct Datasheet
 
     // A figure with the given number of decimals, '.' as the separator.
     static QString figure(double value, int decimals);
+
+private:
+    // figureLines() before the values the catalogue gave and the curve
+    // model left out.
+    std::vector<Line> pointFigureLines() const;
 };

@@ -11,6 +11,7 @@
 #include "platformerror.h"
 #include "pumpchart.h"
 #include "pumpranking.h"
+#include "savelocation.h"
 #include "statements.h"
 #include "windowplace.h"
 
@@ -363,18 +364,16 @@ void PumpDatasheetWindow::load(CatalogueConnection &connection, const QString &t
     refresh();
 }
 
-// The one place the static head reaches the ranking. Today's ranking judges
-// every pump at the duty flow; once PumpRanking::rate takes the static head,
-// pass m_staticHead to it here, set rankedAt to it, and the list follows the
-// operating point as the figures do.
+// The one place the static head reaches the ranking: with one, every pump of
+// the list is judged at its operating point, as the figures are.
 QList<Candidate> PumpDatasheetWindow::rank()
 {
     QList<Candidate> ranked;
     if (!m_series)
         return ranked;
-    const std::optional<double> rankedAt = std::nullopt;   // the static head the ranking was given
+    const std::optional<double> rankedAt = m_staticHead;
     for (const SeriesPump &p : m_series->pumps) {
-        Candidate c = PumpRanking::rate(p, m_series->table, m_sheet.dutyFlow, m_sheet.dutyHead, m_lowerFlow);
+        Candidate c = PumpRanking::rate(p, m_series->table, m_sheet.dutyFlow, m_sheet.dutyHead, m_lowerFlow, rankedAt);
         c.firstChoice = p.idPump == m_firstChoiceId;
         ranked.append(c);
     }
@@ -499,6 +498,8 @@ QStringList PumpDatasheetWindow::warnings() const
     }
     if (!m_listError.isEmpty())
         out << QStringLiteral("فهرست پمپ‌های دیگر خوانده نشد: ") + m_listError;
+    for (const QString &warning : m_sheet.pump.warnings)
+        out << QStringLiteral("مقداری از کاتالوگ کنار گذاشته شد: ") + warning;
     return out;
 }
 
@@ -645,11 +646,8 @@ void PumpDatasheetWindow::clear()
 
 void PumpDatasheetWindow::askAndWritePdf(QWidget *parent, const Datasheet &sheet)
 {
-    // A fresh account may have no documents folder yet: make it, or fall
-    // back to the home folder.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QDir().mkpath(folder))
-        folder = QDir::homePath();
+    // A fresh account may have no documents folder yet.
+    const QString folder = SaveLocation::documentsFolder();
     QFileDialog dialog(parent, QStringLiteral("ذخیره برگه مشخصات (PDF)"), folder, QStringLiteral("PDF (*.pdf)"));
     dialog.setObjectName(QStringLiteral("pdfDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -660,7 +658,12 @@ void PumpDatasheetWindow::askAndWritePdf(QWidget *parent, const Datasheet &sheet
     dialog.selectFile(QDir(folder).filePath(sheet.pdfFileName()));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    DatasheetPdf::write(sheet, dialog.selectedFiles().constFirst());
+    const QString file = dialog.selectedFiles().constFirst();
+    try {
+        DatasheetPdf::write(sheet, file);
+    } catch (const PlatformError &error) {
+        throw PlatformError(SaveLocation::saveFailedText(file, error.message()));
+    }
 }
 
 void PumpDatasheetWindow::savePdf()

@@ -4,9 +4,11 @@
 #include "designreport.h"
 #include "fixednumber.h"
 #include "messagebox.h"
+#include "savelocation.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -493,7 +495,8 @@ void TForm_Design::saveReport()
 {
     // The dialog asks before it lets the user pick a file that exists.
     QString file = QFileDialog::getSaveFileName(this, QStringLiteral("ذخیره گزارش طراحی بوستر"),
-                                                QStringLiteral("booster-design.pdf"), QStringLiteral("PDF (*.pdf)"));
+                                                QDir(SaveLocation::documentsFolder()).filePath(QStringLiteral("booster-design.pdf")),
+                                                QStringLiteral("PDF (*.pdf)"));
     if (file.isEmpty())
         return;
     if (QFileInfo(file).suffix().isEmpty()) {
@@ -505,5 +508,5 @@ void TForm_Design::saveReport()
             return;
     }
     if (const auto error = writeReport(file))
-        MessageBox::showError(QStringLiteral("گزارش نوشته نشد: %1").arg(*error), this);
+        MessageBox::showError(SaveLocation::saveFailedText(file, *error), this);
 }

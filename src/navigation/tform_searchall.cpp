@@ -9,6 +9,7 @@
 #include "numbertext.h"
 #include "platformerror.h"
 #include "pumpcurvereader.h"
+#include "pumpdatasheetwindow.h"
 #include "pumpranking.h"
 #include "selectioncontext.h"
 #include "seriestables.h"
@@ -388,5 +389,5 @@ void TForm_SearchAll::handStaticHeadToSheet()
     // The one place where the sheet of an opened pump gets the static head;
     // without one the sheet keeps to its own rule for a new duty point.
     if (const std::optional<double> head = staticHead())
-        m_resultSheet.setStaticHead(fixedNumber(*head, 2));
+        m_resultSheet.datasheetWindow()->setStaticHead(head);
 }

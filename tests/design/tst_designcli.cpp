@@ -250,7 +250,7 @@ void TestDesignCli::report()
     const QString words = QString::fromUtf8(text.readAllStandardOutput());
     // Presentation forms come out of the text layer; compare the digits and
     // Latin, and that Persian letters are there at all.
-    for (const char *expected : {"23.8 m³/h", "62.0 m", "11.90 m³/h @ 62.0 m", "325 l", "Table 2", "CR 10-6"})
+    for (const char *expected : {"23.8 m³/h", "62.0 m", "11.90 m³/h @ 62.0 m", "325 L", "Table 2", "CR 10-6"})
         QVERIFY2(words.contains(QString::fromUtf8(expected)), expected);
     QVERIFY(std::any_of(words.begin(), words.end(), [](QChar c) { return c.unicode() >= 0xFB50 || (c.unicode() >= 0x0600 && c.unicode() <= 0x06FF); }));
 

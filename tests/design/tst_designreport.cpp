@@ -190,7 +190,8 @@ private slots:
         for (int page = 1; page <= pageCount(pdf); ++page)
             all += pageText(pdf, page, false);
         // poppler may move a closing bracket to the front of a left-to-right
-        // line on a right-to-left page; the words are what must be whole.
+        // line on a right-to-left page, and the bracketed or Latin part of a
+        // Persian line before the rest: the words are what must be whole.
         const auto unbracketed = [](QString t) { return t.remove(u'(').remove(u')').simplified(); };
         const QString flat = unbracketed(all);
         const QString persian = letters(all);
@@ -201,8 +202,10 @@ private slots:
             const QStringList names = Design::persianSources(s.source);
             QVERIFY2(!names.isEmpty(), qPrintable(s.source));
             for (const QString &name : names)
-                QVERIFY2(persian.contains(letters(name)), qPrintable(name));
-            QVERIFY2(persian.contains(letters(s.title)), qPrintable(s.title));
+                for (const QString &word : name.split(u' ', Qt::SkipEmptyParts))
+                    QVERIFY2(persian.contains(letters(word)), qPrintable(name));
+            for (const QString &word : s.title.split(u' ', Qt::SkipEmptyParts))
+                QVERIFY2(persian.contains(letters(word)), qPrintable(s.title));
         }
     }
 
@@ -215,7 +218,7 @@ private slots:
         QTest::addColumn<QString>("method");
         int listed = 0;
         for (const DesignData::Fixture &f : DesignData::fixtures())
-            listed += f.designFlow > 0 ? 1 : 0;
+            listed += f.coldFlow > 0 ? 1 : 0;
         for (int kinds = 1; kinds <= listed; ++kinds)
             QTest::addRow("din, %d kinds", kinds) << kinds << u"din"_s;
         QTest::addRow("table") << 0 << u"table"_s;
@@ -227,7 +230,7 @@ private slots:
         Design::DesignInput in = worked(true);
         in.method = *Design::methodFromKey(method);
         for (const DesignData::Fixture &f : DesignData::fixtures())
-            if (f.designFlow > 0 && in.fixtures.size() < kinds)
+            if (f.coldFlow > 0 && in.fixtures.size() < kinds)
                 in.fixtures.append({QLatin1String(f.key), 10});
         const Design::Result r = Design::design(in);
         const Design::ChosenPump p = pump(r);

@@ -1,5 +1,6 @@
 #include "modalscript.h"
 #include "picturebutton.h"
+#include "pumpdatasheetwindow.h"
 #include "selectioncontext.h"
 #include "tdatamodule1.h"
 #include "tform_design.h"
@@ -279,7 +280,7 @@ private slots:
         TForm_SearchAll search(dm, context, message, sheet, nullptr);
         TForm_SelCalc menu(context);
         menu.setSearchScreen(&search);
-        sheet.setStaticHead(QStringLiteral("7"));   // an earlier pump's
+        sheet.datasheetWindow()->setStaticHead(7.0);   // an earlier pump's
 
         BoxAnswerer answerer;
         ModalScript script(answerer);
@@ -302,8 +303,8 @@ private slots:
         QString sheetBox;
         double sheetHead = 0;
         script.then(QStringLiteral("TForm_ResultPump"), [&](QWidget *w) {
-            sheetBox = child<QLineEdit>(*w, "edtStaticHead")->text();
-            sheetHead = sheet.datasheet().staticHead;
+            sheetBox = child<QLineEdit>(*sheet.datasheetWindow(), "edtStaticHead")->text();
+            sheetHead = sheet.datasheetWindow()->staticHead().value_or(0);
             w->close();
         });
         script.then(QStringLiteral("TForm_SearchAll"), [](QWidget *w) { w->close(); });

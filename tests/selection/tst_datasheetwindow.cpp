@@ -102,7 +102,7 @@ private slots:
         // 50 − Q/2 = 10 + 14·(Q/20)²: Q = 27.41.
         QTest::newRow("Persian digits") << "۱۰" << 27.4097 << "" << "27.41 m³/h";
         QTest::newRow("not a number") << "x" << 0.0 << "عدد نیست" << Datasheet::staticHeadPrompt();
-        QTest::newRow("the duty head") << "24" << 0.0 << "کمتر از فشار خواسته‌شده (24.00 m)" << "";
+        QTest::newRow("the duty head") << "24" << 0.0 << "کمتر از فشار خواسته (24 متر)" << "";
         QTest::newRow("above it") << "30" << 0.0 << "کمتر از فشار" << "";
     }
 
