@@ -199,16 +199,9 @@ PumpDatasheetWindow::PumpDatasheetWindow(QWidget *parent) : QDialog(parent)
     middle->addWidget(m_chart, 1);
     outer->addLayout(middle, 1);
 
-    m_listBasisLine = label(this, {}, 12, Qt::black, true);
-    m_listBasisLine->setObjectName(QStringLiteral("lblListBasis"));
-    m_listBasisLine->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    m_listBasisLine->setToolTip(QStringLiteral(
-        "کلاس: کلاس راندمان کاتالوگ در دبی خواسته‌شده؛ 1 عالی، 2 خوب، 3 متوسط، بقیه ضعیف.\n"
-        "توضیح: چرا پمپی به نقطه کار نمی‌رسد یا کمتر مناسب است (فشار کمتر از خواسته، بیرون از ردیف‌های "
-        "کاتالوگ، بار بیش از توان موتور، بیرون از محدوده مطلوب)؛ متن کامل هر توضیح در راهنمای خانه‌اش است."));
-    outer->addWidget(m_listBasisLine);
+    // The list says its own basis above its rows; room for four of them.
     m_candidates = new CandidateList(this);
-    m_candidates->setFixedHeight(124);
+    m_candidates->setFixedHeight(160);
     {
         QTableWidget *table = m_candidates->table();
         table->setFont(pixelFont(12));
@@ -516,8 +509,6 @@ void PumpDatasheetWindow::refresh()
     m_candidates->markSuggested(suggested);
     m_candidates->markShown(m_shownId);
     m_candidates->setVisible(!m_ranked.isEmpty());
-    m_listBasisLine->setVisible(!m_ranked.isEmpty());
-    m_listBasisLine->setText(QStringLiteral("پمپ‌های این سری، به ترتیب مناسب بودن؛ ") + Datasheet::basisText(m_listBasis));
 
     const Candidate *firstCandidate = nullptr;
     for (const Candidate &c : m_ranked)

@@ -136,7 +136,6 @@ private:
     QLineEdit *m_staticHeadBox = nullptr;
     QLabel *m_staticHeadLine = nullptr;
     QCustomPlot *m_chart = nullptr;
-    QLabel *m_listBasisLine = nullptr;
     CandidateList *m_candidates = nullptr;
     QLabel *m_note = nullptr;
     QPushButton *m_pdf = nullptr;
