@@ -866,17 +866,20 @@ void TestCatalogueTool::importMdbOfADamagedFileWritesNothing_data()
     QTest::addColumn<qint64>("bytes");   // of the fixture kept; -1 the whole file
     QTest::addColumn<qint64>("pad");     // zeros up to this size
     QTest::addColumn<QString>("says");
+    // The watchdog's limit: short for the file mdbtools reads in circles, long
+    // enough for the others to be read whole under a sanitizer's slow-down.
+    QTest::addColumn<QString>("seconds");
 
     QTest::newRow("cut inside a page") << qint64(1485483) << qint64(0)
-                                       << "cut short: its 1485483 bytes are not a whole number of 2048-byte pages";
-    QTest::newRow("cut at 55 %") << qint64(1650000) << qint64(0) << "cut short";
+                                       << "cut short: its 1485483 bytes are not a whole number of 2048-byte pages" << "300";
+    QTest::newRow("cut at 55 %") << qint64(1650000) << qint64(0) << "cut short" << "300";
     QTest::newRow("cut in the list of tables") << qint64(300 * 4096) << qint64(0)
-                                               << "the list of tables is damaged or cut short (88 of the 106";
-    QTest::newRow("cut before a table") << qint64(1474560) << qint64(0) << "table Umsätze: cannot be read";
+                                               << "the list of tables is damaged or cut short (88 of the 106" << "300";
+    QTest::newRow("cut before a table") << qint64(1474560) << qint64(0) << "table Umsätze: cannot be read" << "300";
     QTest::newRow("cut inside a table") << qint64(1638400) << qint64(0)
-                                        << "table Umsätze: 709 of the 830 rows it declares could be read";
-    QTest::newRow("a page zeroed, read in circles") << qint64(1485483) << qint64(1486848) << "given up after 2 s";
-    QTest::newRow("no catalogue over a file") << qint64(-1) << qint64(0) << "not a pump catalogue";
+                                        << "table Umsätze: 709 of the 830 rows it declares could be read" << "300";
+    QTest::newRow("a page zeroed, read in circles") << qint64(1485483) << qint64(1486848) << "given up after 2 s" << "2";
+    QTest::newRow("no catalogue over a file") << qint64(-1) << qint64(0) << "not a pump catalogue" << "300";
 }
 
 void TestCatalogueTool::importMdbOfADamagedFileWritesNothing()
@@ -884,6 +887,7 @@ void TestCatalogueTool::importMdbOfADamagedFileWritesNothing()
     QFETCH(qint64, bytes);
     QFETCH(qint64, pad);
     QFETCH(QString, says);
+    QFETCH(QString, seconds);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString mdb = bytes < 0 ? QStringLiteral(NWIND_MDB) : cutFixture(dir.path(), bytes, pad);
@@ -892,10 +896,10 @@ void TestCatalogueTool::importMdbOfADamagedFileWritesNothing()
     writeText(out, "the catalogue in use");
     const QStringList before = filesIn(dir.path());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("NORVELA_IMPORT_MDB_SECONDS"), QStringLiteral("2"));
+    env.insert(QStringLiteral("NORVELA_IMPORT_MDB_SECONDS"), seconds);
 
     const ProgramRun run =
-        runProgram(QStringLiteral(CATALOGUE_TOOL), {QStringLiteral("import-mdb"), mdb, out}, env, 60000);
+        runProgram(QStringLiteral(CATALOGUE_TOOL), {QStringLiteral("import-mdb"), mdb, out}, env, 400000);
     const QString said = run.err + QString::fromUtf8(run.out);
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(said.contains(says), qPrintable(said.left(2000)));
