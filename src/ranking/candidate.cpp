@@ -33,11 +33,11 @@ QString CandidateReason::text() const
         return QStringLiteral("ارتفاع پمپ %1 متر کمتر از فشار خواسته است")
             .arg(NumberText::formatGeneral(std::round(shortfall * 100) / 100));
     case Code::BeyondCurve:
-        return QStringLiteral("آبدهي بيرون از منحني پمپ است");
+        return QStringLiteral("آبدهی بیرون از منحنی پمپ است");
     case Code::MotorOverload:
-        return QStringLiteral("الکتروموتور بيش از توان نامي بار مي‌گيرد");
+        return QStringLiteral("الکتروموتور بیش از توان نامی بار می‌گیرد");
     case Code::OffBep:
-        return QStringLiteral("دور از آبدهي بهترين بازده (بيرون از 70 تا 120 درصد)");
+        return QStringLiteral("دور از آبدهی بهترین بازده (بیرون از 70 تا 120 درصد)");
     case Code::RunsOffCurve:
         return QStringLiteral("نقطهٔ کار پس از آخرین ردیف منحنی کاتالوگ (%1 m³/h) است؛ پمپ بیرون از منحنی کار می‌کند")
             .arg(NumberText::formatGeneral(flow));

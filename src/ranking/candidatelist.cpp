@@ -194,7 +194,7 @@ void CandidateList::markSuggested(qint64 idPump)
             QTableWidgetItem *item = m_table->item(row, column);
             item->setBackground(on ? QBrush(suggestedColour()) : QBrush());
             if (on && column == Note)
-                item->setToolTip(QStringLiteral("بهترين پمپ مناسب")
+                item->setToolTip(QStringLiteral("بهترین پمپ مناسب")
                                  + (item->text().isEmpty() ? QString() : QStringLiteral(" ؛ ") + item->text()));
         }
     }
