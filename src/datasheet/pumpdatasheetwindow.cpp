@@ -6,6 +6,7 @@
 #include "dataset.h"
 #include "dutypointentry.h"
 #include "efficiencyhint.h"
+#include "fonts.h"
 #include "messagebox.h"
 #include "numbertext.h"
 #include "platformerror.h"
@@ -45,14 +46,6 @@ const QString cFirstChoiceLabel = QStringLiteral("انتخاب اول کاتال
 // The user's choice, naming the first choice it stands in for.
 const QString cUserChoiceLabel = QStringLiteral("انتخاب شما، نه انتخاب اول کاتالوگ (انتخاب اول: %1)");
 
-QFont pixelFont(int pixels, bool bold = false)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
 void setTextColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
 {
     QPalette palette = widget->palette();
@@ -63,7 +56,7 @@ void setTextColour(QWidget *widget, QPalette::ColorRole role, const QColor &colo
 QLabel *label(QWidget *parent, const QString &text, int pixels, const QColor &colour, bool bold = false)
 {
     auto *l = new QLabel(text, parent);
-    l->setFont(pixelFont(pixels, bold));
+    l->setFont(Fonts::tahoma(pixels, bold));
     setTextColour(l, QPalette::WindowText, colour);
     return l;
 }
@@ -104,7 +97,7 @@ PumpDatasheetWindow::PumpDatasheetWindow(QWidget *parent) : QDialog(parent)
                    | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("برگه مهندسی پمپ"));
     setLayoutDirection(Qt::RightToLeft);
-    setFont(pixelFont(13));
+    setFont(Fonts::tahoma(13));
     setAutoFillBackground(true);
     setTextColour(this, QPalette::Window, Qt::white);
     setMinimumSize(900, 600);
@@ -165,7 +158,7 @@ PumpDatasheetWindow::PumpDatasheetWindow(QWidget *parent) : QDialog(parent)
     m_staticHeadBox = new QLineEdit(side);
     m_staticHeadBox->setObjectName(QStringLiteral("edtStaticHead"));
     m_staticHeadBox->setLayoutDirection(Qt::LeftToRight);
-    m_staticHeadBox->setFont(pixelFont(14));
+    m_staticHeadBox->setFont(Fonts::tahoma(14));
     m_staticHeadBox->setFixedWidth(90);
     m_staticHeadBox->setPlaceholderText(QStringLiteral("m"));
     m_staticHeadBox->setToolTip(
@@ -204,9 +197,9 @@ PumpDatasheetWindow::PumpDatasheetWindow(QWidget *parent) : QDialog(parent)
     m_candidates->setFixedHeight(160);
     {
         QTableWidget *table = m_candidates->table();
-        table->setFont(pixelFont(12));
+        table->setFont(Fonts::tahoma(12));
         table->setFocusPolicy(Qt::ClickFocus);
-        table->horizontalHeader()->setFont(pixelFont(11));
+        table->horizontalHeader()->setFont(Fonts::tahoma(11));
         table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
         table->setWordWrap(false);
         table->setTextElideMode(Qt::ElideLeft);

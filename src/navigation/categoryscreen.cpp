@@ -2,6 +2,7 @@
 
 #include "categorynavigator.h"
 #include "categorytree.h"
+#include "fonts.h"
 #include "svgpicture.h"
 #include "tform_picdata.h"
 #include "tform_resultpump.h"
@@ -23,13 +24,6 @@ constexpr int CrumbWidth = 420;
 constexpr int NotebookTop = CrumbTop + 4 * CrumbLine + 8;
 constexpr int NotebookMargin = 16;
 constexpr QSize BackSize{120, 40};
-
-QFont tahoma(int pixels)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(pixels);
-    return font;
-}
 
 // Places n buttons in pairs in code order, the lower code on the right. An
 // odd one is centred: below the pair for three, between the two pairs for
@@ -74,7 +68,7 @@ CategoryScreen::CategoryScreen(int screen, CategoryNavigator &navigator, QWidget
         for (int k = 2; k < screen; ++k) {
             auto *label = new QLabel(this);
             label->setObjectName(QStringLiteral("Label_Form%1").arg(k));
-            label->setFont(tahoma(20));
+            label->setFont(Fonts::tahoma(20));
             label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
             const int rightEdge = width() - NotebookMargin - (k - 2) * CrumbStep;
             label->setGeometry(rightEdge - CrumbWidth, CrumbTop + (k - 2) * CrumbLine, CrumbWidth, CrumbLine);
@@ -96,7 +90,7 @@ CategoryScreen::CategoryScreen(int screen, CategoryNavigator &navigator, QWidget
 
     auto *back = new QPushButton(QStringLiteral("بازگشت"), this);
     back->setObjectName(QStringLiteral("BitBtn3"));
-    back->setFont(tahoma(17));
+    back->setFont(Fonts::tahoma(17));
     back->setCursor(Qt::PointingHandCursor);
     const QImage arrow = SvgPicture::render(QStringLiteral(":/icons/back.svg"), QSize(24, 24));
     if (!arrow.isNull()) {
@@ -115,7 +109,7 @@ void CategoryScreen::buildButtons(const QList<const CategoryNode *> &categories,
         const CategoryNode *category = categories[i];
         auto *button = new QPushButton(category->caption, onto);
         button->setObjectName(category->buttonName());
-        button->setFont(tahoma(20));
+        button->setFont(Fonts::tahoma(20));
         button->setCursor(Qt::PointingHandCursor);
         // The model names in Latin letters read left to right.
         if (!category->caption.isRightToLeft())

@@ -1,5 +1,6 @@
 #include "contactcard.h"
 
+#include "fonts.h"
 #include "suppliercontact.h"
 #include "svgpicture.h"
 
@@ -31,14 +32,6 @@ QString isolated(const QString &text)
 QString labelled(const QString &label, const QString &value)
 {
     return label + QStringLiteral(": ") + isolated(value);
-}
-
-QFont cardFont(int pixels, bool bold)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
 }
 
 } // namespace
@@ -82,7 +75,7 @@ QImage draw(const SupplierContact &contact)
     qreal top = (size.height() - rowHeight * text.size()) / 2;
     for (int i = 0; i < text.size(); ++i) {
         const bool heading = i == 0;
-        const QFont font = cardFont(heading ? 19 : 15, heading);
+        const QFont font = Fonts::tahoma(heading ? 19 : 15, heading);
         painter.setFont(font);
         painter.setPen(heading ? headingColour : lineColour);
         const QRectF row(textLeft, top, textRight - textLeft, rowHeight);

@@ -1,6 +1,7 @@
 #include "referencesheets.h"
 
 #include "designdata.h"
+#include "fonts.h"
 
 #include <QList>
 #include <QPainter>
@@ -16,14 +17,6 @@ const QColor Ink(20, 20, 20);
 const QColor Blue(0, 51, 153);
 const QColor HeaderFill(220, 230, 245);
 const QColor Red(200, 0, 0);
-
-QFont tahoma(int pixels, bool bold = false)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 // Persian digits and decimal separator, as a Persian sheet prints numbers.
 QString fa(const QString &latin)
@@ -68,7 +61,7 @@ public:
 
     void heading(const QString &text, int pixels, const QColor &colour)
     {
-        m_p.setFont(tahoma(pixels, true));
+        m_p.setFont(Fonts::tahoma(pixels, true));
         m_p.setPen(colour);
         const QRect box(m_left, m_y, m_width, pixels * 2);
         const QRect used = m_p.boundingRect(box, Qt::AlignHCenter | Qt::AlignTop, text);
@@ -84,7 +77,7 @@ public:
     void paragraph(const QString &text, int pixels, const QColor &colour = Ink, bool bold = false,
                    int indent = 0)
     {
-        const QFont font = tahoma(pixels, bold);
+        const QFont font = Fonts::tahoma(pixels, bold);
         QTextLayout layout(text, font);
         QTextOption option(Qt::AlignRight | Qt::AlignAbsolute);
         option.setTextDirection(Qt::RightToLeft);
@@ -107,7 +100,7 @@ public:
 
     void bullet(const QString &text, int pixels, const QColor &colour = Ink)
     {
-        m_p.setFont(tahoma(pixels));
+        m_p.setFont(Fonts::tahoma(pixels));
         m_p.setPen(colour);
         const int right = m_left + m_width;
         m_p.setBrush(colour);
@@ -141,7 +134,7 @@ public:
 
         // The header: place each cell in the first free column of its row.
         std::vector<std::vector<bool>> taken(size_t(header.size()), std::vector<bool>(size_t(widths.size())));
-        m_p.setFont(tahoma(pixels, true));
+        m_p.setFont(Fonts::tahoma(pixels, true));
         for (qsizetype r = 0; r < header.size(); ++r) {
             int col = 0;
             for (const HeaderCell &h : header[r]) {
@@ -161,7 +154,7 @@ public:
             }
         }
         const int headerRows = int(header.size());
-        m_p.setFont(tahoma(pixels));
+        m_p.setFont(Fonts::tahoma(pixels));
         for (qsizetype r = 0; r < rows.size(); ++r) {
             for (qsizetype c = 0; c < rows[r].size() && c < widths.size(); ++c) {
                 const QRect box = cell(headerRows + int(r), int(c), 1, 1);

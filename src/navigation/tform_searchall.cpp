@@ -5,6 +5,7 @@
 #include "datasheet.h"
 #include "efficiencyhint.h"
 #include "fixednumber.h"
+#include "fonts.h"
 #include "matchtexts.h"
 #include "numbertext.h"
 #include "platformerror.h"
@@ -31,18 +32,10 @@
 
 namespace {
 
-QFont tahoma(int pixels, bool bold = false)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
 QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &place)
 {
     auto *label = new QLabel(text, parent);
-    label->setFont(tahoma(17));
+    label->setFont(Fonts::tahoma(17));
     label->setGeometry(place);
     return label;
 }
@@ -51,7 +44,7 @@ QLineEdit *makeBox(QWidget *parent, const char *name, const QRect &place)
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(QLatin1String(name));
-    box->setFont(tahoma(17));
+    box->setFont(Fonts::tahoma(17));
     box->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     box->setGeometry(place);
     return box;
@@ -61,7 +54,7 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
-    button->setFont(tahoma(15));
+    button->setFont(Fonts::tahoma(15));
     button->setCursor(Qt::PointingHandCursor);
     button->setAutoDefault(false);
     button->setGeometry(place);
@@ -107,7 +100,7 @@ TForm_SearchAll::TForm_SearchAll(TDataModule1 &dataModule, SelectionContext &con
     // Right to left: x counts from the left edge, so the first field of a
     // row stands at the right.
     auto *title = new QLabel(QStringLiteral("جستجوی پمپ در همه سری‌ها"), this);
-    title->setFont(tahoma(20, true));
+    title->setFont(Fonts::tahoma(20, true));
     title->setGeometry(16, 10, 928, 32);
 
     makeLabel(this, MatchTexts::flowLabel, QRect(840, 54, 104, 30));
@@ -120,10 +113,10 @@ TForm_SearchAll::TForm_SearchAll(TDataModule1 &dataModule, SelectionContext &con
 
     // The static head: handed over by the designer or typed; empty while unknown.
     auto *staticLabel = makeLabel(this, QStringLiteral("ارتفاع استاتیک (m):"), QRect(150, 96, 180, 30));
-    staticLabel->setFont(tahoma(15));
+    staticLabel->setFont(Fonts::tahoma(15));
     staticLabel->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);   // beside its box
     m_staticHead = makeBox(this, "edtStaticHead", QRect(60, 96, 86, 30));
-    m_staticHead->setFont(tahoma(15));
+    m_staticHead->setFont(Fonts::tahoma(15));
     m_staticHead->setToolTip(QStringLiteral("ارتفاع استاتیک سیستم: ارتفاع + فشار باقی‌مانده − فشار ورودی، به متر. "
                                             "طراحی بوستر آن را می‌دهد؛ خالی یعنی نامعلوم."));
     m_staticHeadHelp = m_staticHead->toolTip();
@@ -134,12 +127,12 @@ TForm_SearchAll::TForm_SearchAll(TDataModule1 &dataModule, SelectionContext &con
     makeLabel(this, QStringLiteral("گروه:"), QRect(864, 96, 80, 30));
     m_levelOne = new QComboBox(this);
     m_levelOne->setObjectName(QStringLiteral("cbbLevel1"));
-    m_levelOne->setFont(tahoma(15));
+    m_levelOne->setFont(Fonts::tahoma(15));
     m_levelOne->setGeometry(640, 96, 220, 30);
     makeLabel(this, QStringLiteral("نوع:"), QRect(562, 96, 70, 30));
     m_levelTwo = new QComboBox(this);
     m_levelTwo->setObjectName(QStringLiteral("cbbLevel2"));
-    m_levelTwo->setFont(tahoma(15));
+    m_levelTwo->setFont(Fonts::tahoma(15));
     m_levelTwo->setGeometry(336, 96, 220, 30);
     m_levelOne->addItem(cAll, QString());
     for (const CategoryNode *node : CategoryTree::children(CategoryTree::RootCode))
@@ -149,8 +142,8 @@ TForm_SearchAll::TForm_SearchAll(TDataModule1 &dataModule, SelectionContext &con
     m_table = new QTableWidget(0, 6, this);
     m_table->setObjectName(QStringLiteral("tblCandidates"));
     m_table->setGeometry(16, 136, 928, 340);
-    m_table->setFont(tahoma(14));
-    m_table->horizontalHeader()->setFont(tahoma(14, true));
+    m_table->setFont(Fonts::tahoma(14));
+    m_table->horizontalHeader()->setFont(Fonts::tahoma(14, true));
     m_table->setHorizontalHeaderLabels({QStringLiteral("سری"), QStringLiteral("مدل"),
                                         QStringLiteral("حاشیه ارتفاع %"), QStringLiteral("% آبدهی بهترین بازده"),
                                         QStringLiteral("کلاس بازده"), QStringLiteral("بار الکتروموتور %")});
@@ -165,7 +158,7 @@ TForm_SearchAll::TForm_SearchAll(TDataModule1 &dataModule, SelectionContext &con
 
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("lblCount"));
-    m_count->setFont(tahoma(15));
+    m_count->setFont(Fonts::tahoma(15));
     m_count->setGeometry(500, 490, 444, 34);
     m_open = makeButton(this, "btnOpen", QStringLiteral("نمایش برگه نتیجه"), QRect(16, 490, 190, 36));
     m_open->setEnabled(false);

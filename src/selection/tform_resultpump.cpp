@@ -1,6 +1,7 @@
 #include "tform_resultpump.h"
 
 #include "dataset.h"
+#include "fonts.h"
 #include "messagebox.h"
 #include "platformerror.h"
 #include "pumpdatasheetwindow.h"
@@ -45,13 +46,6 @@ protected:
     }
 };
 
-QFont pixelFont(int pixels)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(pixels);
-    return font;
-}
-
 void setTextColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
 {
     QPalette palette = widget->palette();
@@ -63,7 +57,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int pi
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
-    label->setFont(pixelFont(pixels));
+    label->setFont(Fonts::tahoma(pixels));
     return label;
 }
 
@@ -136,7 +130,7 @@ TForm_ResultPump::TForm_ResultPump(const SelectionContext &context, QWidget *par
     setObjectName(QStringLiteral("TForm_ResultPump"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setLayoutDirection(Qt::RightToLeft);
-    setFont(pixelFont(16));
+    setFont(Fonts::tahoma(16));
     setAutoFillBackground(true);
     setTextColour(this, QPalette::Window, Qt::white);
 
@@ -161,7 +155,7 @@ TForm_ResultPump::TForm_ResultPump(const SelectionContext &context, QWidget *par
     for (int i = 0; i < 6; ++i) {
         auto *heading = new HeadingLabel(headings[i], m_client);
         heading->setObjectName(QLatin1String(headingNames[i]));
-        heading->setFont(pixelFont(31));
+        heading->setFont(Fonts::tahoma(31));
         setTextColour(heading, QPalette::WindowText, blue);
         heading->place(headingLefts[i], 49);
     }
@@ -179,7 +173,7 @@ TForm_ResultPump::TForm_ResultPump(const SelectionContext &context, QWidget *par
         edit->setFocusPolicy(Qt::ClickFocus);
         // Model names and numbers are Latin: they read left to right.
         edit->setLayoutDirection(Qt::LeftToRight);
-        edit->setFont(pixelFont(27));
+        edit->setFont(Fonts::tahoma(27));
         setTextColour(edit, QPalette::Text, purple);
         m_values[size_t(i)] = edit;
     }

@@ -14,4 +14,12 @@ void setupPersian()
     QApplication::setFont(font);
 }
 
+QFont tahoma(int pixels, bool bold)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
 } // namespace Fonts
